@@ -1,0 +1,38 @@
+# The two commands of the README: `make run` and `make test`. Both install what is missing first.
+JOBS ?= $(shell nproc)
+# Warnings are errors in CI; elsewhere the configured value is left as it is (no rebuild).
+WERROR_FLAG := $(if $(CI),-DQZ_WERROR=ON,)
+RUN_ARGS ?=
+
+.PHONY: run test bench setup configure-default build-default build-asan clean
+
+setup:
+	scripts/setup
+
+configure-default: setup
+	cmake --preset default $(WERROR_FLAG) >/dev/null
+
+build-default: configure-default
+	cmake --build --preset default -j $(JOBS)
+
+build-asan: setup
+	cmake --preset asan $(WERROR_FLAG) >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+
+# The program alone (and the clips it plays), not the tests.
+run: configure-default
+	cmake --build --preset default -j $(JOBS) --target xray
+	build/default/app/xray $(RUN_ARGS)
+
+test: build-default build-asan
+	ctest --preset default -j $(JOBS)
+	ctest --preset asan -j $(JOBS)
+
+bench:
+	scripts/setup --bench
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	scripts/bench build/release
+
+clean:
+	rm -rf build
