@@ -1,0 +1,423 @@
+#include "platform/host/host.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "platform/host/log.h"
+#include "platform/host/memory_pref_store.h"
+
+namespace host {
+namespace {
+
+Host* g_host = nullptr;
+
+std::vector<void (*)()>& StaticResets() {
+  static std::vector<void (*)()> resets;
+  return resets;
+}
+
+}  // namespace
+
+Host::Host()
+    : prefs_(std::make_unique<MemoryPrefStore>()),
+      urlOpener_(std::make_unique<RecordingUrlOpener>()) {}
+
+Host& Host::Instance() {
+  // Never deleted at exit: components released from a static destructor could reach statics
+  // that are already gone.
+  if (!g_host) g_host = new Host();
+  return *g_host;
+}
+
+void Host::AddStaticReset(void (*reset)()) {
+  auto& resets = StaticResets();
+  if (std::find(resets.begin(), resets.end(), reset) == resets.end()) resets.push_back(reset);
+}
+
+void Host::ResetForTests() {
+  if (g_host) {
+    g_host->DestroyAllForReset();
+    delete g_host;
+    g_host = nullptr;
+  }
+  for (auto reset : StaticResets()) reset();
+  Instance();
+}
+
+void Host::DestroyAllForReset() {
+  for (auto* list : {&nextFrame_, &endOfFrame_, &timed_})
+    for (Pending& p : *list) p.handle.destroy();
+  nextFrame_.clear();
+  endOfFrame_.clear();
+  timed_.clear();
+  hooks_.clear();
+  // Children first, so no object is released while another still points at it as its parent.
+  while (!objects_.empty()) {
+    for (auto& o : objects_) o->children_.clear();
+    objects_.clear();
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject* Host::CreateObject(std::string name) {
+  objects_.push_back(std::make_unique<SceneObject>(std::move(name)));
+  return objects_.back().get();
+}
+
+void Host::MarkDestroyed(SceneObject* object) {
+  if (object->destroyRequested_) return;
+  object->destroyRequested_ = true;
+  anyDestroyed_ = true;
+  ObjectRegistry::MarkDead(object->Id());
+  for (auto& c : object->components_) ObjectRegistry::MarkDead(c->Id());
+  for (SceneObject* child : object->children_) MarkDestroyed(child);
+}
+
+void Host::Destroy(SceneObject* object) {
+  if (object && object->IsAlive()) MarkDestroyed(object);
+}
+
+void Host::Destroy(Component* component) {
+  if (!component || !component->IsAlive()) return;
+  ObjectRegistry::MarkDead(component->Id());
+  deadComponents_.push_back(component);
+  anyDestroyed_ = true;
+}
+
+SceneObject* Host::Instantiate(const SceneObject& original, SceneObject* parent) {
+  SceneObject* copy = CreateObject(original.Name() + "(Clone)");
+  copy->tag_ = original.tag_;
+  copy->layer_ = original.layer_;
+  copy->activeSelf_ = original.activeSelf_;
+  if (parent) copy->SetParent(parent);
+  copy->transform_.LocalPosition(original.transform_.LocalPosition());
+  copy->transform_.LocalEulerAngles(original.transform_.LocalEulerAngles());
+  copy->transform_.LocalScale(original.transform_.LocalScale());
+  for (const auto& c : original.components_)
+    if (c->IsAlive()) copy->Attach(c->Clone());
+  // The child list may grow if a component's creation routine adds children; copy a snapshot.
+  const std::vector<SceneObject*> children = original.children_;
+  for (SceneObject* child : children)
+    if (child->IsAlive()) Instantiate(*child, copy);
+  return copy;
+}
+
+void Host::KeepAcrossSceneLoads(SceneObject* object) {
+  if (!object) return;
+  // Only a whole hierarchy can survive: mark its root.
+  while (object->parent_) object = object->parent_;
+  object->survivesLoad_ = true;
+}
+
+SceneObject* Host::FindWithTag(std::string_view tag) const {
+  for (const auto& o : objects_)
+    if (o->IsAlive() && o->tag_ == tag && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+SceneObject* Host::Find(std::string_view name) const {
+  for (const auto& o : objects_)
+    if (o->IsAlive() && o->name_ == name && o->ActiveInHierarchy()) return o.get();
+  return nullptr;
+}
+
+std::vector<SceneObject*> Host::Objects() const {
+  std::vector<SceneObject*> out;
+  for (const auto& o : objects_)
+    if (o->IsAlive()) out.push_back(o.get());
+  return out;
+}
+
+void Host::RegisterBehaviour(Behaviour* b) {
+  behaviours_.emplace_back(b);
+  pendingStart_.emplace_back(b);
+}
+
+void Host::CallSafely(Behaviour& b, const char* what, void (Behaviour::*fn)()) {
+  try {
+    (b.*fn)();
+  } catch (const std::exception& e) {
+    Log(std::string("Exception in ") + b.ClassName() + "." + what + ": " + e.what());
+  } catch (...) {
+    Log(std::string("Exception in ") + b.ClassName() + "." + what);
+  }
+}
+
+void Host::ReleaseDestroyed() {
+  // OnDestroy callbacks may destroy more objects; repeat until nothing is left pending.
+  while (anyDestroyed_) {
+    anyDestroyed_ = false;
+    std::vector<Component*> components;
+    components.swap(deadComponents_);
+    std::vector<SceneObject*> dying;
+    for (const auto& o : objects_)
+      if (o->destroyRequested_) dying.push_back(o.get());
+
+    auto finish = [](Component* c) {
+      if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        if (b->enabledCalled_) {
+          b->enabledCalled_ = false;
+          CallSafely(*b, "OnDisable", &Behaviour::OnDisable);
+        }
+        CallSafely(*b, "OnDestroy", &Behaviour::OnDestroy);
+      }
+    };
+    for (Component* c : components)
+      if (!c->owner_->destroyRequested_) finish(c);
+    for (SceneObject* o : dying)
+      for (auto& c : o->components_) finish(c.get());
+
+    for (Component* c : components) {
+      SceneObject* owner = c->owner_;
+      if (owner->destroyRequested_) continue;  // released with its object below
+      auto& list = owner->components_;
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
+                 list.end());
+    }
+    for (SceneObject* o : dying)
+      if (o->parent_ && !o->parent_->destroyRequested_) o->parent_->RemoveChild(o);
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyRequested_; });
+  }
+  std::erase_if(behaviours_, [](const Ref<Behaviour>& r) { return !r.Get(); });
+  std::erase_if(pendingStart_, [](const Ref<Behaviour>& r) { return !r.Get(); });
+}
+
+// ---------------------------------------------------------------- scenes and templates
+
+void Host::RegisterScene(std::string name, std::function<void()> builder) {
+  scenes_[std::move(name)] = std::move(builder);
+}
+
+bool Host::HasScene(std::string_view name) const { return scenes_.count(std::string(name)) > 0; }
+
+void Host::LoadScene(std::string_view name) {
+  requestedScene_ = name;
+  sceneRequested_ = true;
+}
+
+void Host::LoadSceneNow(std::string_view name) {
+  LoadScene(name);
+  ApplySceneLoad();
+}
+
+void Host::ApplySceneLoad() {
+  if (!sceneRequested_) return;
+  sceneRequested_ = false;
+  const std::string name = requestedScene_;
+  auto it = scenes_.find(name);
+  if (it == scenes_.end()) {
+    Log("Scene '" + name + "' couldn't be loaded because it is not registered");
+    return;
+  }
+  for (const auto& o : objects_)
+    if (!o->parent_ && !o->survivesLoad_ && !o->destroyRequested_) MarkDestroyed(o.get());
+  ReleaseDestroyed();
+  activeScene_ = name;
+  // Copy: a builder may register scenes.
+  const auto builder = it->second;
+  builder();
+}
+
+void Host::RegisterTemplate(std::string path, std::function<SceneObject*()> builder) {
+  templates_[std::move(path)] = std::move(builder);
+}
+
+SceneObject* Host::InstantiateTemplate(std::string_view path) {
+  auto it = templates_.find(std::string(path));
+  if (it == templates_.end()) {
+    Log("No stored template at path \"" + std::string(path) + "\"");
+    return nullptr;
+  }
+  const auto builder = it->second;
+  return builder();
+}
+
+// ---------------------------------------------------------------- the frame
+
+void Host::Step(float seconds) {
+  if (!(seconds > 0)) seconds = 0;  // also catches NaN
+  unscaledDeltaTime_ = seconds;
+  deltaTime_ = seconds * timeScale_;
+  preciseTime_ += deltaTime_;
+  time_ = static_cast<float>(preciseTime_);
+  unscaledTime_ += seconds;
+  ++frameCount_;
+
+  RunHooks(FramePhase::Input);
+  RunStarts();
+  RunUpdates();
+  RunInvocations();
+  ResumeAll(nextFrame_, false);
+  ResumeAll(timed_, true);
+  RunHooks(FramePhase::Render);
+  ResumeAll(endOfFrame_, false);
+  ReleaseDestroyed();
+  ApplySceneLoad();
+  RunHooks(FramePhase::Present);
+  std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
+}
+
+void Host::RunStarts() {
+  // A Start may add behaviours: they are appended and started in this same pass. Dead or
+  // inactive entries are skipped; inactive ones stay pending until they are active.
+  for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
+    Behaviour* b = pendingStart_[i].Get();
+    if (!b || b->started_ || !b->IsActiveAndEnabled()) continue;
+    b->started_ = true;
+    CallSafely(*b, "Start", &Behaviour::Start);
+  }
+  std::erase_if(pendingStart_, [](const Ref<Behaviour>& r) {
+    Behaviour* b = r.Get();
+    return !b || b->started_;
+  });
+}
+
+void Host::RunUpdates() {
+  // Behaviours added during the walk are appended and first updated next frame (n is fixed);
+  // destroyed ones are dead at once and skipped; nothing is released until the frame ends.
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
+    Behaviour* b = behaviours_[i].Get();
+    if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    CallSafely(*b, "Update", &Behaviour::Update);
+  }
+}
+
+void Host::InvokeLater(Component& target, std::string_view methodName, float delaySeconds) {
+  invocations_.push_back({target.Id(), &target, std::string(methodName),
+                          preciseTime_ + static_cast<double>(delaySeconds)});
+}
+
+void Host::RunInvocations() {
+  // Calls made here may queue new invocations: those wait at least until the next frame.
+  for (std::size_t i = 0, n = invocations_.size(); i < n; ++i) {
+    if (invocations_[i].fireAt > preciseTime_) continue;
+    invocations_[i].fired = true;
+    if (!ObjectRegistry::IsAlive(invocations_[i].target)) continue;
+    Component* c = invocations_[i].component;
+    const std::string method = invocations_[i].method;
+    const MethodInfo* m = c->Methods().Find(method, ParamKind::None);
+    if (!m) {
+      Log(std::string("Trying to Invoke method: ") + c->ClassName() + "." + method +
+          " couldn't be called.");
+      continue;
+    }
+    try {
+      m->invoke(*c, MethodArg{});
+    } catch (const std::exception& e) {
+      Log(std::string("Exception in ") + c->ClassName() + "." + method + ": " + e.what());
+    }
+  }
+  std::erase_if(invocations_, [](const Invocation& v) { return v.fired; });
+}
+
+void Host::SendMessage(SceneObject& object, std::string_view name) {
+  for (Behaviour* b : object.Behaviours()) {
+    const MethodInfo* m = b->Methods().Find(name, ParamKind::None);
+    if (!m) continue;
+    try {
+      m->invoke(*b, MethodArg{});
+    } catch (const std::exception& e) {
+      Log(std::string("Exception in ") + b->ClassName() + "." + std::string(name) + ": " + e.what());
+    }
+  }
+}
+
+// ---------------------------------------------------------------- routines
+
+void Host::StartRoutine(Component& owner, Routine routine) {
+  Routine::Handle h = routine.Release();
+  if (!h) return;
+  h.promise().owner = owner.Id();
+  h.resume();
+  if (h.done()) h.destroy();
+}
+
+void Host::WaitNextFrame(Routine::Handle h) { nextFrame_.push_back({h, 0}); }
+void Host::WaitEndOfFrame(Routine::Handle h) { endOfFrame_.push_back({h, 0}); }
+void Host::WaitSeconds(Routine::Handle h, float seconds) {
+  timed_.push_back({h, preciseTime_ + static_cast<double>(seconds)});
+}
+
+void Host::ResumeAll(std::vector<Pending>& list, bool timed) {
+  // Routines resumed here may wait again: they go into the (swapped-out) list and resume at
+  // that point of a later frame, not in this pass.
+  resumeScratch_.clear();
+  resumeScratch_.swap(list);
+  for (Pending& p : resumeScratch_) {
+    if (timed && p.fireAt > preciseTime_) {
+      list.push_back(p);
+      continue;
+    }
+    if (!ObjectRegistry::IsAlive(p.handle.promise().owner)) {
+      p.handle.destroy();
+      continue;
+    }
+    p.handle.resume();
+    if (p.handle.done()) p.handle.destroy();
+  }
+  resumeScratch_.clear();
+}
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Log(std::string("Exception in routine: ") + e.what());
+  } catch (...) {
+    Log("Exception in routine");
+  }
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const { Host::Instance().WaitNextFrame(h); }
+void EndOfFrame::await_suspend(Routine::Handle h) const { Host::Instance().WaitEndOfFrame(h); }
+void WaitSeconds::await_suspend(Routine::Handle h) const {
+  Host::Instance().WaitSeconds(h, seconds);
+}
+
+// ---------------------------------------------------------------- hooks and events
+
+int Host::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+  hooks_.push_back({nextHookId_, phase, std::move(hook)});
+  return nextHookId_++;
+}
+
+void Host::RemoveFrameHook(int id) {
+  for (Hook& h : hooks_)
+    if (h.id == id) h.fn = nullptr;
+}
+
+void Host::RunHooks(FramePhase phase) {
+  for (std::size_t i = 0, n = hooks_.size(); i < n; ++i)
+    if (hooks_[i].phase == phase && hooks_[i].fn) {
+      auto fn = hooks_[i].fn;  // a hook may add hooks, moving the vector
+      fn();
+    }
+}
+
+void Host::SendApplicationPause(bool paused) {
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
+    if (Behaviour* b = behaviours_[i].Get()) b->OnApplicationPause(paused);
+}
+
+void Host::SendApplicationFocus(bool focused) {
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
+    if (Behaviour* b = behaviours_[i].Get()) b->OnApplicationFocus(focused);
+}
+
+void Host::Quit() {
+  if (quitRequested_) return;
+  quitRequested_ = true;
+  for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
+    if (Behaviour* b = behaviours_[i].Get()) CallSafely(*b, "OnApplicationQuit", &Behaviour::OnApplicationQuit);
+  prefs_->Save();
+}
+
+// ---------------------------------------------------------------- services
+
+void Host::SetPrefs(std::unique_ptr<PrefStore> store) { prefs_ = std::move(store); }
+void Host::SetUrlOpener(std::unique_ptr<UrlOpener> opener) { urlOpener_ = std::move(opener); }
+void Host::OpenURL(std::string_view url) { urlOpener_->Open(url); }
+
+}  // namespace host

@@ -1,0 +1,58 @@
+#pragma once
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+#include "platform/host/pref_store.h"
+
+namespace host {
+
+// Where preferences live: $XRAY_PREFS_DIR when set, else $XDG_CONFIG_HOME/xray-scanner when that
+// is an absolute path, else ~/.config/xray-scanner. Empty when no home folder can be found.
+std::filesystem::path DefaultPrefsFolder();
+
+// Preferences in "prefs.json" in one folder: a flat JSON object, ints as numbers, strings as
+// strings. Loaded when constructed; Save replaces the file atomically, so a crash at any point
+// leaves either the old or the new file complete. A file that cannot be read or parsed is
+// renamed aside ("prefs.json.corrupt-<UTC time>") and the store starts empty.
+class JsonFilePrefStore final : public PrefStore {
+ public:
+  using Now = std::function<std::chrono::system_clock::time_point()>;
+
+  // `now` stamps the name of a bad file kept aside; the system clock when empty.
+  explicit JsonFilePrefStore(std::filesystem::path folder, Now now = {});
+  // One object per file: a copy would save over the other's changes.
+  JsonFilePrefStore(const JsonFilePrefStore&) = delete;
+  JsonFilePrefStore& operator=(const JsonFilePrefStore&) = delete;
+
+  int GetInt(std::string_view key, int defaultValue = 0) const override;
+  std::string GetString(std::string_view key, std::string_view defaultValue = "") const override;
+  // Keys and strings must be valid UTF-8 (JSON cannot hold anything else): others are refused
+  // with a log line, leaving the old value.
+  void SetInt(std::string_view key, int value) override;
+  void SetString(std::string_view key, std::string_view value) override;
+  bool HasKey(std::string_view key) const override;
+  void DeleteKey(std::string_view key) override;
+  void DeleteAll() override;
+  bool Save() override;
+
+  const std::filesystem::path& Folder() const { return folder_; }
+  const std::filesystem::path& FilePath() const { return file_; }
+
+ private:
+  void Load();
+  void KeepAside(const std::string& problem);
+  bool AcceptKey(std::string_view key) const;
+
+  std::filesystem::path folder_;
+  std::filesystem::path file_;
+  Now now_;
+  nlohmann::json values_ = nlohmann::json::object();
+  // Set when a bad file could not be moved aside: saving would destroy it.
+  bool saveBlocked_ = false;
+};
+
+}  // namespace host
