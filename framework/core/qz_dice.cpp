@@ -1,0 +1,4 @@
+#include "framework/core/qz_dice.h"
+
+template class QZDiceOf<QZDiceTag>;
+template class QZDiceOf<NDiceTag>;

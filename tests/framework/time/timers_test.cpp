@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include "framework/time/qz_time.h"
+#include "platform/host/host.h"
+#include "tests/framework/time/time_fixture.h"
+
+namespace {
+
+class Timers : public TimeFixture {};
+
+// Timers armed between frames join the list at the end of the next tick (frame 1) and gather
+// space time from frame 2 on.
+TEST_F(Timers, GapsRepeatsAndDeltasTable) {
+  struct Row {
+    const char* what;
+    float gap;
+    int repeat;
+    float delta;
+    int frames;
+    std::vector<int> firings;
+  };
+  const Row rows[] = {
+      {"gap 1 once", 1, 1, 0.25f, 10, {5}},
+      {"gap 0.5 three times", 0.5f, 3, 0.25f, 12, {3, 5, 7}},
+      {"gap 1 for ever", 1, 0, 0.5f, 7, {3, 5, 7}},
+      {"gap 1 negative count", 1, -1, 0.5f, 7, {3, 5, 7}},
+      {"gap 0 ignores the count", 0, 5, 0.25f, 8, {2, 3, 4, 5, 6, 7, 8}},
+      {"deltas of 0.6, no carry-over", 1, 0, 0.6f, 6, {3, 5}},
+      {"negative gap fires each tick, counting", -1, 3, 0.25f, 8, {2, 3, 4}},
+      {"gap larger than a frame fires once per tick at most", 0.1f, 0, 1.0f, 4, {2, 3, 4}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    host::Host::ResetForTests();
+    journal.clear();
+    QZTime::Singleton();
+    p = MakeProbe();
+    QZTime::Add(D(p, &Probe::A), r.gap, r.repeat);
+    Step(r.delta, r.frames);
+    EXPECT_EQ(FramesOf("p.A"), r.firings);
+  }
+}
+
+TEST_F(Timers, ArmingAgainWithAnEqualDelegateReArmsInPlace) {
+  QZTime::Add(D(p, &Probe::A), 2, 1);
+  QZTime::Add(D(p, &Probe::B), 0.25f, 0);
+  Step(0.25f, 4);  // A gathered 0.75
+  QZTime::Add(QZ::VoidDelegate(p, &Probe::A), 4, 1);  // made anew, same target and method
+  EXPECT_EQ(QZTime::Singleton()->TimerCount(), 2u);
+  Step(0.25f, 20);
+  EXPECT_EQ(FramesOf("p.A"), (std::vector<int>{20})) << "gap 4, gathered time restarted";
+  ASSERT_EQ(QZTime::Singleton()->TimeList().size(), 1u);
+  EXPECT_EQ(QZTime::Singleton()->TimeList()[0]->timeDelegate, D(p, &Probe::B));
+}
+
+// A Probe subclass whose callbacks change the registry while the tick walks it.
+class Meddler : public Probe {
+  HOST_COMPONENT_NO_METHODS(Meddler, Probe)
+  using Probe::Probe;
+  std::function<void()> onA;
+  void MeddleA() {
+    Note("A");
+    auto f = onA;  // the callback may replace onA while it runs
+    if (f) f();
+  }
+};
+
+TEST_F(Timers, ChangesDuringTheTickFollowTheWalkRules) {
+  auto* m = H().CreateObject("m")->AddComponent<Meddler>(&journal, "m");
+  const QZ::VoidDelegate a(m, &Meddler::MeddleA);
+  QZTime::Add(a, 0, 0);             // first in the list
+  QZTime::Add(D(p, &Probe::B), 0, 0);  // after it
+  QZTime::Add(D(p, &Probe::C), 0, 0);
+  Step(0.1f);  // joins
+  journal.clear();
+
+  // removes a later sibling: it does not fire in this tick
+  m->onA = [&] { QZTime::Remove(D(p, &Probe::B)); };
+  Step(0.1f);
+  EXPECT_EQ(FramesOf("p.B"), std::vector<int>{});
+  EXPECT_EQ(FramesOf("p.C").size(), 1u);
+
+  // adds a new entry: it joins at the end of this tick, fires from the next
+  m->onA = [&] { QZTime::Add(D(p, &Probe::D), 0, 0); };
+  const int addFrame = H().FrameCount() + 1;
+  Step(0.1f);
+  m->onA = nullptr;
+  Step(0.1f);
+  EXPECT_EQ(FramesOf("p.D"), (std::vector<int>{addFrame + 1}));
+
+  // removes itself: no further calls
+  m->onA = [&] { QZTime::Remove(a); };
+  Step(0.1f);
+  Step(0.1f);
+  EXPECT_EQ(FramesOf("m.A").size(), 4u);
+
+  // destroys its own object: the object's other timers are not called in this tick either
+  QZTime::Add(a, 0, 0);
+  QZTime::Add(QZ::VoidDelegate(m, &Probe::E), 0, 0);
+  Step(0.1f);
+  m->onA = [&] { H().Destroy(&m->sceneObject()); };
+  journal.clear();
+  Step(0.1f);
+  Step(0.1f);
+  EXPECT_EQ(FramesOf("m.E"), std::vector<int>{}) << journal.size();
+  EXPECT_EQ(FramesOf("m.A").size(), 1u);
+}
+
+TEST_F(Timers, ReArmingFromItsOwnCallbackCountsThisFiringAsTheFirst) {
+  auto* m = H().CreateObject("m")->AddComponent<Meddler>(&journal, "m");
+  const QZ::VoidDelegate a(m, &Meddler::MeddleA);
+  struct Row {
+    int rearmCount;
+    std::vector<int> firings;  // frames after arming
+  };
+  for (const Row& r : {Row{1, {3}}, Row{2, {3, 5}}}) {
+    SCOPED_TRACE(r.rearmCount);
+    journal.clear();
+    m->onA = [&, r] {
+      m->onA = nullptr;  // only the first firing re-arms
+      QZTime::Add(a, 0.5f, r.rearmCount);
+    };
+    QZTime::Add(a, 0.5f, 1);
+    const int base = H().FrameCount();
+    Step(0.25f, 12);
+    std::vector<int> expected;
+    for (int f : r.firings) expected.push_back(base + f);
+    EXPECT_EQ(FramesOf("m.A"), expected);
+    EXPECT_EQ(QZTime::Singleton()->TimerCount(), 0u);
+  }
+  // Re-arming with 2 on every firing makes each the first of two: it never ends.
+  m->onA = [&] { QZTime::Add(a, 0.5f, 2); };
+  QZTime::Add(a, 0.5f, 1);
+  journal.clear();
+  Step(0.25f, 12);
+  EXPECT_EQ(FramesOf("m.A").size(), 5u);
+}
+
+TEST_F(Timers, PauseKeepsGatheredTimeAndScaleZeroStopsOnlyGapTimers) {
+  QZTime::Add(D(p, &Probe::A), 1, 1);
+  QZTime::Add(D(p, &Probe::B), 0, 0);
+  Step(0.25f, 3);  // A gathered 0.5
+  QZTime::Pause();
+  journal.clear();
+  Step(0.25f, 4);
+  EXPECT_TRUE(journal.empty()) << "paused: neither gap nor gap-0 timers run";
+  QZTime::Resume();
+  const int resumed = H().FrameCount();
+  Step(0.25f, 3);
+  EXPECT_EQ(FramesOf("p.A"), (std::vector<int>{resumed + 2}));
+
+  journal.clear();
+  QZTime::Add(D(p, &Probe::C), 0.1f, 0);
+  QZTime::SetTimeScale(Space::Game, 0, 4);  // 4 x 0.25: reaches 0 in one tick
+  Step(0.25f, 6);
+  journal.clear();
+  Step(0.25f, 5);
+  EXPECT_TRUE(FramesOf("p.C").empty());
+  EXPECT_EQ(FramesOf("p.B").size(), 5u);
+}
+
+TEST_F(Timers, RegistrationOrderReusesTheMostRecentlyVacatedPlace) {
+  QZTime::Add(D(p, &Probe::A), 0, 0);
+  QZTime::Add(D(p, &Probe::B), 0, 0);
+  QZTime::Add(D(p, &Probe::C), 0, 0);
+  QZTime::Add(D(p, &Probe::D), 0, 0);
+  QZTime::Remove(D(p, &Probe::A));
+  QZTime::Remove(D(p, &Probe::C));
+  QZTime::Add(D(p, &Probe::E), 0, 0);  // takes C's place
+  QZTime::Add(D(p, &Probe::F), 0, 0);  // takes A's place
+  auto at = [this](const char* n) {
+    return std::string("p.") + n + "@" + std::to_string(H().FrameCount());
+  };
+  Step(0.1f);
+  journal.clear();
+  Step(0.1f);
+  EXPECT_EQ(journal, (Journal{at("F"), at("B"), at("E"), at("D")}));
+
+  QZTime::RemoveAll();
+  QZTime::Add(D(p, &Probe::C), 0, 0);
+  QZTime::Add(D(p, &Probe::A), 0, 0);
+  Step(0.1f);
+  journal.clear();
+  Step(0.1f);
+  EXPECT_EQ(journal, (Journal{at("C"), at("A")})) << "RemoveAll empties the registry completely";
+}
+
+TEST_F(Timers, ThrowingCallbackEndsTheTickAndFiresAgainNextTick) {
+  int throws = 1;
+  auto thrower = QZ::VoidDelegate::FromClosure([&] {
+    journal.push_back("throw@" + std::to_string(H().FrameCount()));
+    if (throws-- > 0) throw std::runtime_error("bad");
+  });
+  QZTime::Add(thrower, 0.5f, 1);
+  QZTime::Add(D(p, &Probe::B), 0.5f, 1);
+  QZTime::Add(D(p, &Probe::C), 0, 0);  // armed later: joins with the others
+  Step(0.25f, 3);
+  EXPECT_TRUE(log_.Contains("QZTime: a callback failed, the rest of this tick waits: bad"));
+  Step(0.25f);
+  EXPECT_EQ(FramesOf("throw"), (std::vector<int>{3, 4})) << "counters were not advanced";
+  EXPECT_EQ(FramesOf("p.B"), (std::vector<int>{4})) << "the entries after it waited a tick";
+  EXPECT_EQ(QZTime::Singleton()->TimerCount(), 1u);
+}
+
+TEST_F(Timers, RemoveFromObjectAlsoReachesEntriesAddedThisTick) {
+  auto* other = MakeProbe("q");
+  auto* m = H().CreateObject("m")->AddComponent<Meddler>(&journal, "m");
+  QZTime::Add(Space::Game, D(other, &Probe::A), &other->sceneObject(), 0, 0);
+  QZTime::Add(Space::UI, D(p, &Probe::A), &other->sceneObject(), 0.25f, 0);
+  QZTime::Add(Space::Game, QZ::VoidDelegate(m, &Meddler::MeddleA), &m->sceneObject(), 0, 0);
+  QZTime::Add(D(p, &Probe::B), 0, 0);
+  Step(0.25f);
+  m->onA = [&] {
+    QZTime::Add(Space::Game, D(other, &Probe::C), &other->sceneObject(), 0, 0);
+    QZTime::RemoveFromObject(&other->sceneObject());
+    m->onA = nullptr;
+  };
+  journal.clear();
+  Step(0.25f, 3);
+  EXPECT_TRUE(FramesOf("q.C").empty());
+  EXPECT_EQ(FramesOf("q.A").size(), 1u) << "it ran before m in the first tick";
+  EXPECT_EQ(FramesOf("p.A").size(), 1u) << "before m in the first tick, then removed";
+  EXPECT_EQ(FramesOf("p.B").size(), 3u);
+}
+
+TEST_F(Timers, TimeInfoDescribesTheListedTimers) {
+  auto byName = QZ::VoidDelegate::FromMethod(p, p->Methods().Find("A", host::ParamKind::None));
+  QZTime::Add(Space::Game, byName, &p->sceneObject(), 1.5f, 0);
+  QZTime::Add(D(p, &Probe::B), 2, 0);
+  Step(0.1f);
+  const auto info = QZTime::Singleton()->TimeInfoList();
+  ASSERT_EQ(info.size(), 2u);
+  EXPECT_EQ(info[0].baseObject, "p");
+  EXPECT_EQ(info[0].methodName, "A");
+  EXPECT_FLOAT_EQ(info[0].timeGap, 1.5f);
+  EXPECT_EQ(info[1].baseObject, "QZ Time");
+  EXPECT_EQ(info[1].methodName, "") << "the name of a pointer-bound method is not known";
+  H().Destroy(&p->sceneObject());
+  EXPECT_EQ(QZTime::Singleton()->TimeInfoList()[0].baseObject, "");
+}
+
+}  // namespace
