@@ -1,0 +1,49 @@
+#include "platform/ui/canvas_group.h"
+
+#include "platform/host/scene_object.h"
+
+namespace ui {
+namespace {
+
+template <class F>
+void WalkGroups(const host::SceneObject& object, F&& visit) {
+  for (const host::SceneObject* o = &object; o; o = o->Parent()) {
+    bool stop = false;
+    for (auto* g : o->GetComponents<CanvasGroup>()) {
+      if (!visit(*g)) return;
+      stop = stop || g->IgnoreParentGroups();
+    }
+    if (stop) return;
+  }
+}
+
+}  // namespace
+
+bool CanvasGroup::AllowsRaycasts(const host::SceneObject& object) {
+  bool allowed = true;
+  WalkGroups(object, [&](const CanvasGroup& g) {
+    allowed = g.BlocksRaycasts();
+    return allowed;
+  });
+  return allowed;
+}
+
+bool CanvasGroup::AllowsInteraction(const host::SceneObject& object) {
+  bool allowed = true;
+  WalkGroups(object, [&](const CanvasGroup& g) {
+    allowed = g.Interactable();
+    return allowed;
+  });
+  return allowed;
+}
+
+float CanvasGroup::CombinedAlpha(const host::SceneObject& object) {
+  float alpha = 1;
+  WalkGroups(object, [&](const CanvasGroup& g) {
+    alpha *= g.Alpha();
+    return true;
+  });
+  return alpha;
+}
+
+}  // namespace ui

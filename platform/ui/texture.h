@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/host/math_types.h"
+
+namespace ui {
+
+// An RGBA8 picture the UI shows (image, image view) and the renderer samples.
+// Rows are stored top row first; texture coordinates have v = 0 at the bottom row and v = 1 at
+// the top row, so the pixel at (u, v) is row (1 - v) * height, column u * width.
+// Producers (camera feed, decoders, screen reads) write the pixels and call MarkChanged so that a
+// renderer caching an upload can tell a new picture from the old one by Version().
+class Texture {
+ public:
+  enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
+
+  Texture() = default;
+  Texture(int width, int height, host::Color32 fill = {0, 0, 0, 0});
+  virtual ~Texture() = default;
+  Texture(const Texture&) = default;
+  Texture& operator=(const Texture&) = default;
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Resizes and clears to `fill`; counts as a change.
+  void Resize(int width, int height, host::Color32 fill = {0, 0, 0, 0});
+
+  std::span<host::Color32> Pixels() { return pixels_; }
+  std::span<const host::Color32> Pixels() const { return pixels_; }
+  host::Color32 GetPixel(int x, int y) const;  // (0, 0) is the top-left pixel
+  void SetPixel(int x, int y, host::Color32 c);
+
+  FilterMode Filter() const { return filter_; }
+  void Filter(FilterMode mode) { filter_ = mode; }
+
+  std::uint64_t Version() const { return version_; }
+  void MarkChanged() { ++version_; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<host::Color32> pixels_;
+  FilterMode filter_ = FilterMode::Bilinear;
+  std::uint64_t version_ = 0;
+};
+
+}  // namespace ui
