@@ -1,0 +1,45 @@
+#include "platform/render/draw_list.h"
+
+#include "platform/render/painter.h"
+#include "platform/render/texture_cache.h"
+
+namespace render {
+
+void DrawList::Fill(const Quad& quad, host::Color color) {
+  if (color.a > 0) commands_.emplace_back(FillCommand{quad, color});
+}
+
+void DrawList::Image(const Quad& quad, std::shared_ptr<const ui::Texture> texture, host::Rect uv,
+                     host::Color tint) {
+  if (texture && tint.a > 0) commands_.emplace_back(ImageCommand{quad, std::move(texture), uv, tint});
+}
+
+void DrawList::Text(TextRasterizer::Layout layout, host::Color color) {
+  if (!layout.glyphs.empty() && color.a > 0) commands_.emplace_back(TextCommand{std::move(layout), color});
+}
+
+void DrawList::Replay(Painter& painter) const {
+  struct Visitor {
+    Painter& p;
+    void operator()(const FillCommand& c) const { p.FillQuad(c.quad, c.color); }
+    void operator()(const ImageCommand& c) const { p.DrawTexture(c.quad, c.texture, c.uv, c.tint); }
+    void operator()(const TextCommand& c) const { p.DrawGlyphs(c.layout, c.color); }
+  };
+  for (const auto& c : commands_) std::visit(Visitor{painter}, c);
+}
+
+bool DrawList::FirstDrawCovers(PixelRect clip, int width, int height, TextureCache& textures) const {
+  if (commands_.empty()) return false;
+  const Quad* quad = nullptr;
+  if (const auto* f = std::get_if<FillCommand>(&commands_.front())) {
+    if (f->color.a >= 1) quad = &f->quad;
+  } else if (const auto* i = std::get_if<ImageCommand>(&commands_.front())) {
+    if (i->tint.a >= 1 && i->uv.width != 0 && i->uv.height != 0 && [&] { const auto* v = textures.Get(i->texture); return v && v->opaque; }()) quad = &i->quad;
+  }
+  if (!quad || !quad->IsAxisAligned()) return false;
+  const PixelRect c = CoveredPixels(*quad, width, height);
+  return c.x <= clip.x && c.y <= clip.y && c.x + c.width >= clip.x + clip.width &&
+         c.y + c.height >= clip.y + clip.height;
+}
+
+}  // namespace render

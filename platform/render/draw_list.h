@@ -1,0 +1,43 @@
+#pragma once
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "platform/host/math_types.h"
+#include "platform/render/pixel.h"
+#include "platform/render/quad.h"
+#include "platform/render/text_rasterizer.h"
+#include "platform/ui/texture.h"
+
+namespace render {
+
+class Painter;
+class TextureCache;
+
+// The draws of one layer of a frame, recorded once and replayed through a painter, possibly
+// several times with different clips (the renderer draws a frame in strips). Text is laid out
+// when recorded.
+class DrawList {
+ public:
+  void Clear() { commands_.clear(); }
+  bool Empty() const { return commands_.empty(); }
+  std::size_t Size() const { return commands_.size(); }
+
+  void Fill(const Quad& quad, host::Color color);
+  void Image(const Quad& quad, std::shared_ptr<const ui::Texture> texture, host::Rect uv = {0, 0, 1, 1},
+             host::Color tint = host::Color::White());
+  void Text(TextRasterizer::Layout layout, host::Color color);
+
+  void Replay(Painter& painter) const;
+  // True when the first draw alone paints every pixel of `clip` opaquely (an opaque picture or
+  // fill, upright, covering it), so whatever was under it need not be drawn.
+  bool FirstDrawCovers(PixelRect clip, int width, int height, TextureCache& textures) const;
+
+ private:
+  struct FillCommand { Quad quad; host::Color color; };
+  struct ImageCommand { Quad quad; std::shared_ptr<const ui::Texture> texture; host::Rect uv; host::Color tint; };
+  struct TextCommand { TextRasterizer::Layout layout; host::Color color; };
+  std::vector<std::variant<FillCommand, ImageCommand, TextCommand>> commands_;
+};
+
+}  // namespace render

@@ -1,0 +1,123 @@
+#include "platform/render/effect_kernels.h"
+
+#include <immintrin.h>
+
+#include <algorithm>
+
+#include "platform/render/pixel.h"
+
+namespace render::kernels {
+
+void MapLuminanceGeneric(std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t p = pixels[i];
+    pixels[i] = table[Luma8(p)] | (p & kAlphaMask);
+  }
+}
+
+namespace {
+
+// Eight pixels a step: the luminance from two 16-bit multiply-adds (R and B in the even lanes,
+// G in the odd ones), then one gather from the table.
+__attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count,
+                                                      const std::uint32_t* table) {
+  const __m256i lowMask = _mm256_set1_epi32(0x00ff00ff);
+  const __m256i weightsRB = _mm256_set1_epi32(29 << 16 | 77);
+  const __m256i weightsG = _mm256_set1_epi32(150);
+  const __m256i round = _mm256_set1_epi32(128);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
+  const int* base = reinterpret_cast<const int*>(table);
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i p = _mm256_loadu_si256(at);
+    const __m256i rb = _mm256_and_si256(p, lowMask);
+    const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(p, 8), lowMask);
+    __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rb, weightsRB), _mm256_madd_epi16(ga, weightsG));
+    y = _mm256_srli_epi32(_mm256_add_epi32(y, round), 8);
+    const __m256i c = _mm256_i32gather_epi32(base, y, 4);
+    _mm256_storeu_si256(at, _mm256_or_si256(c, _mm256_and_si256(p, alpha)));
+  }
+  MapLuminanceGeneric(pixels + i, count - i, table);
+}
+
+using MapFn = void (*)(std::uint32_t*, std::size_t, const std::uint32_t*);
+
+MapFn ChooseMap() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? &MapLuminanceAvx2 : &MapLuminanceGeneric;
+}
+
+const MapFn kMap = ChooseMap();
+
+}  // namespace
+
+namespace {
+
+// min/max rather than comparisons, so the loops vectorise.
+inline float Clamp(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+inline float Luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+
+}  // namespace
+
+#define QZ_CLONES __attribute__((target_clones("avx2", "default")))
+
+QZ_CLONES void Grayscale(float* r, float* g, float* b, std::size_t n, float fade) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const float y = Luma(r[i], g[i], b[i]);
+    r[i] = Clamp(r[i] + (y - r[i]) * fade);
+    g[i] = Clamp(g[i] + (y - g[i]) * fade);
+    b[i] = Clamp(b[i] + (y - b[i]) * fade);
+  }
+}
+
+QZ_CLONES void Gradient(float* r, float* g, float* b, std::size_t n, const Rgb* ramp, float s) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const Rgb c = ramp[static_cast<int>(Clamp(Luma(r[i], g[i], b[i])) * (kRampSteps - 1) + 0.5f)];
+    r[i] = Clamp(r[i] + (c.r - r[i]) * s);
+    g[i] = Clamp(g[i] + (c.g - g[i]) * s);
+    b[i] = Clamp(b[i] + (c.b - b[i]) * s);
+  }
+}
+
+QZ_CLONES void Dark(float* r, float* g, float* b, std::size_t n, const float* curve, float invert, float s) {
+  auto at = [curve](float v) { return curve[static_cast<int>(Clamp(v) * (kCurveSteps - 1) + 0.5f)]; };
+  for (std::size_t i = 0; i < n; ++i) {
+    const float shift = invert * (1.0f - 2.0f * Luma(r[i], g[i], b[i]));
+    const float nr = at(r[i] + shift), ng = at(g[i] + shift), nb = at(b[i] + shift);
+    r[i] = Clamp(r[i] + (nr - r[i]) * s);
+    g[i] = Clamp(g[i] + (ng - g[i]) * s);
+    b[i] = Clamp(b[i] + (nb - b[i]) * s);
+  }
+}
+
+QZ_CLONES void Unpack(const std::uint32_t* px, std::size_t n, float* r, float* g, float* b) {
+  constexpr float k = 1.0f / 255.0f;
+  // Signed conversions: they vectorise, unsigned ones do not.
+  for (std::size_t i = 0; i < n; ++i) {
+    r[i] = static_cast<float>(static_cast<int>(px[i] & 0xff)) * k;
+    g[i] = static_cast<float>(static_cast<int>((px[i] >> 8) & 0xff)) * k;
+    b[i] = static_cast<float>(static_cast<int>((px[i] >> 16) & 0xff)) * k;
+  }
+}
+
+QZ_CLONES void Pack(const float* r, const float* g, const float* b, std::size_t n, std::uint32_t* px,
+                    const std::uint32_t* table) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const int qr = static_cast<int>(Clamp(r[i]) * 255.0f + 0.5f);
+    const int qg = static_cast<int>(Clamp(g[i]) * 255.0f + 0.5f);
+    const int qb = static_cast<int>(Clamp(b[i]) * 255.0f + 0.5f);
+    px[i] = static_cast<std::uint32_t>(qr | qg << 8 | qb << 16) | (px[i] & kAlphaMask);
+  }
+  if (table) MapLuminance(px, n, table);
+}
+
+#undef QZ_CLONES
+
+void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
+  kMap(pixels, count, table);
+}
+
+bool MapLuminanceUsesAvx2() { return kMap != &MapLuminanceGeneric; }
+
+}  // namespace render::kernels

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/math_types.h"
+#include "platform/render/glyph_cache.h"
+
+namespace render {
+
+class Framebuffer;
+
+enum class TextAnchor {
+  UpperLeft = 0, UpperCenter = 1, UpperRight = 2,
+  MiddleLeft = 3, MiddleCenter = 4, MiddleRight = 5,
+  LowerLeft = 6, LowerCenter = 7, LowerRight = 8,
+};
+
+struct TextStyle {
+  std::string font = "DejaVuSans";
+  FontStyle style = FontStyle::Normal;
+  int size = 14;  // pixels on the framebuffer
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  host::Color color = host::Color::Black();
+  float lineSpacing = 1.0f;
+  bool wrap = true;  // break lines at spaces to fit the width; lines may run past the bottom
+};
+
+// A box in framebuffer pixels (top-left origin) with fractional edges.
+struct BoxF {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+// Lays out UTF-8 text in a box and draws it through the glyph cache.
+class TextRasterizer {
+ public:
+  struct PlacedGlyph {
+    const Glyph* glyph;
+    int x, y;  // framebuffer position of the bitmap's top-left corner
+  };
+  struct Layout {
+    std::vector<PlacedGlyph> glyphs;
+    int lineCount = 0;
+    BoxF ink;  // bounds of every drawn bitmap (empty when nothing is drawn)
+  };
+
+  explicit TextRasterizer(GlyphCache& cache = GlyphCache::Shared()) : cache_(&cache) {}
+
+  Layout Lay(const TextStyle& style, std::string_view utf8, BoxF box) const;
+  void Draw(Framebuffer& target, const TextStyle& style, std::string_view utf8, BoxF box) const;
+
+  // Invalid sequences become U+FFFD.
+  static std::u32string DecodeUtf8(std::string_view text);
+
+ private:
+  GlyphCache* cache_;
+};
+
+}  // namespace render

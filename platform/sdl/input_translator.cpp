@@ -1,0 +1,102 @@
+#include "platform/sdl/input_translator.h"
+
+#include <SDL2/SDL_touch.h>
+
+#include "platform/sdl/letterbox.h"
+#include "platform/ui/event_system.h"
+
+namespace sdl {
+namespace {
+
+// Window point -> framebuffer pixel -> the UI's screen position (y up). False in the bars.
+bool ToScreen(float windowX, float windowY, const Geometry& g, host::Vector2& screen) {
+  if (g.windowWidth <= 0 || g.windowHeight <= 0) return false;
+  const float px = windowX * static_cast<float>(g.outputWidth) / static_cast<float>(g.windowWidth);
+  const float py = windowY * static_cast<float>(g.outputHeight) / static_cast<float>(g.windowHeight);
+  const Letterbox box = Letterbox::Fit(g.framebufferWidth, g.framebufferHeight, g.outputWidth, g.outputHeight);
+  host::Vector2 fb;
+  const bool inside = box.ToFramebuffer({px, py}, g.framebufferWidth, g.framebufferHeight, fb);
+  screen = {fb.x, static_cast<float>(g.framebufferHeight) - fb.y};
+  return inside;
+}
+
+int UiButton(Uint8 sdlButton) {
+  switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
+
+}  // namespace
+
+InputTranslator::Action InputTranslator::Handle(const SDL_Event& e, const Geometry& g,
+                                                ui::EventSystem& events) {
+  host::Vector2 screen;
+  switch (e.type) {
+    case SDL_QUIT:
+      return Action::Quit;
+    case SDL_WINDOWEVENT:
+      return e.window.event == SDL_WINDOWEVENT_CLOSE ? Action::Quit : Action::None;
+    case SDL_KEYDOWN:
+      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
+        return Action::Back;
+      return Action::None;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
+      ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), g, screen);
+      events.MoveMouse(screen);
+      return Action::None;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (e.button.which == SDL_TOUCH_MOUSEID) return Action::None;
+      const int button = UiButton(e.button.button);
+      if (button < 0) return Action::None;
+      const bool inside = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), g, screen);
+      const std::int64_t key = -1 - button;
+      if (e.type == SDL_MOUSEBUTTONDOWN) {
+        if (!inside) {
+          ignored_.insert(key);
+          return Action::None;
+        }
+        events.MoveMouse(screen);
+        events.PressMouse(button);
+      } else {
+        if (ignored_.erase(key)) return Action::None;
+        events.MoveMouse(screen);
+        events.ReleaseMouse(button);
+      }
+      return Action::None;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      // Finger positions are fractions of the window.
+      const bool inside = ToScreen(e.tfinger.x * static_cast<float>(g.windowWidth),
+                                   e.tfinger.y * static_cast<float>(g.windowHeight), g, screen);
+      const int finger = FingerId(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        if (!inside) {
+          ignored_.insert(finger);
+          return Action::None;
+        }
+        events.BeginTouch(finger, screen);
+      } else if (ignored_.count(finger)) {
+        if (e.type == SDL_FINGERUP) ignored_.erase(finger);
+      } else if (e.type == SDL_FINGERMOTION) {
+        events.MoveTouch(finger, screen);
+      } else {
+        events.MoveTouch(finger, screen);
+        events.EndTouch(finger);
+      }
+      return Action::None;
+    }
+    default:
+      return Action::None;
+  }
+}
+
+}  // namespace sdl

@@ -1,0 +1,37 @@
+#pragma once
+#include <SDL2/SDL_events.h>
+
+#include <cstdint>
+#include <set>
+
+namespace ui {
+class EventSystem;
+}
+
+namespace sdl {
+
+// Sizes the translation needs: the window in SDL's coordinates (points), its output in pixels
+// (larger on a high-density display) and the framebuffer.
+struct Geometry {
+  int windowWidth = 0, windowHeight = 0;
+  int outputWidth = 0, outputHeight = 0;
+  int framebufferWidth = 0, framebufferHeight = 0;
+};
+
+// Turns SDL's mouse, touch and key events into the UI's pointer input (screen pixels of the
+// framebuffer, origin at the lower-left) and into what the app must do.
+//
+// SDL also turns every touch into mouse events; those copies are dropped, so one tap gives
+// exactly one press and one release (through the touch). A press that lands in the letterbox
+// bars is ignored, and so is its release.
+class InputTranslator {
+ public:
+  enum class Action { None, Back, Quit };
+
+  Action Handle(const SDL_Event& event, const Geometry& geometry, ui::EventSystem& events);
+
+ private:
+  std::set<std::int64_t> ignored_;  // buttons (as -1 - button) and fingers pressed in the bars
+};
+
+}  // namespace sdl

@@ -1,0 +1,163 @@
+#include "platform/sdl/window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/host/host.h"
+#include "platform/host/log.h"
+#include "platform/render/framebuffer.h"
+#include "platform/render/renderer.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/ui/event_system.h"
+
+namespace sdl {
+namespace {
+
+// The window size in points: the framebuffer's aspect at most 90 % of the usable display.
+void DefaultSize(int fbW, int fbH, int& w, int& h) {
+  SDL_Rect usable{0, 0, 1280, 800};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 800};
+  const float scale = std::min(0.9f * static_cast<float>(usable.w) / static_cast<float>(fbW),
+                               0.9f * static_cast<float>(usable.h) / static_cast<float>(fbH));
+  w = std::max(64, static_cast<int>(static_cast<float>(fbW) * scale));
+  h = std::max(64, static_cast<int>(static_cast<float>(fbH) * scale));
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(int fbW, int fbH, const Options& options) {
+  // Touches become mouse events too (dropped by the translator), but mouse never becomes touch.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    host::Log(std::string("no window: ") + SDL_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Window> w(new Window());
+  w->framebufferWidth_ = fbW;
+  w->framebufferHeight_ = fbH;
+  int width = options.width, height = options.height;
+  if (width <= 0 || height <= 0) DefaultSize(fbW, fbH, width, height);
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                width, height, flags);
+  if (!w->window_) {
+    host::Log(std::string("no window: ") + SDL_GetError());
+    return nullptr;  // the destructor releases the video subsystem
+  }
+  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_) {
+    host::Log(std::string("no window renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  return w;
+}
+
+Window::~Window() {
+  host::Host& h = host::Host::Instance();
+  if (inputHook_) h.RemoveFrameHook(inputHook_);
+  if (presentHook_) h.RemoveFrameHook(presentHook_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::Install(render::Renderer& renderer) {
+  host::Host& h = host::Host::Instance();
+  // The event system's own input hook may run before this one; applying the pumped input here
+  // keeps it in this frame (an extra step without new input changes nothing).
+  if (inputHook_) h.RemoveFrameHook(inputHook_);
+  if (presentHook_) h.RemoveFrameHook(presentHook_);
+  inputHook_ = h.AddFrameHook(host::FramePhase::Input, [this] {
+    PumpEvents();
+    ui::EventSystem::Current().ProcessPending();
+  });
+  presentHook_ = h.AddFrameHook(host::FramePhase::Present, [this, &renderer] { Present(renderer.Target()); });
+}
+
+Geometry Window::CurrentGeometry() const {
+  Geometry g;
+  SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
+  if (SDL_GetRendererOutputSize(renderer_, &g.outputWidth, &g.outputHeight) != 0) {
+    g.outputWidth = g.windowWidth;
+    g.outputHeight = g.windowHeight;
+  }
+  g.framebufferWidth = framebufferWidth_;
+  g.framebufferHeight = framebufferHeight_;
+  return g;
+}
+
+host::Vector2 Window::FramebufferToWindow(host::Vector2 fb) const {
+  const Geometry g = CurrentGeometry();
+  const Letterbox box = Letterbox::Fit(g.framebufferWidth, g.framebufferHeight, g.outputWidth, g.outputHeight);
+  const host::Vector2 out = box.ToOutput(fb);
+  return {out.x * static_cast<float>(g.windowWidth) / static_cast<float>(std::max(1, g.outputWidth)),
+          out.y * static_cast<float>(g.windowHeight) / static_cast<float>(std::max(1, g.outputHeight))};
+}
+
+void Window::PumpEvents() {
+  host::Host& h = host::Host::Instance();
+  const Geometry g = CurrentGeometry();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (input_.Handle(e, g, ui::EventSystem::Current())) {
+      case InputTranslator::Action::Back:
+        if (onBack) onBack();
+        else h.Quit();
+        break;
+      case InputTranslator::Action::Quit:
+        h.Quit();
+        break;
+      case InputTranslator::Action::None:
+        break;
+    }
+  }
+}
+
+void Window::Present(const render::Framebuffer& fb) {
+  framebufferWidth_ = fb.Width();
+  framebufferHeight_ = fb.Height();
+  if (!texture_ || textureWidth_ != fb.Width() || textureHeight_ != fb.Height()) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                 fb.Width(), fb.Height());
+    textureWidth_ = fb.Width();
+    textureHeight_ = fb.Height();
+    if (!texture_) {
+      host::Log(std::string("window texture failed: ") + SDL_GetError());
+      return;
+    }
+  }
+  SDL_UpdateTexture(texture_, nullptr, fb.Pixels(), fb.Width() * 4);
+  const Geometry g = CurrentGeometry();
+  const Letterbox box = Letterbox::Fit(fb.Width(), fb.Height(), g.outputWidth, g.outputHeight);
+  const SDL_FRect dest{box.x, box.y, box.width, box.height};
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopyF(renderer_, texture_, nullptr, &dest);
+  if (keepPresented_) {
+    presented_.assign(static_cast<std::size_t>(g.outputWidth) * static_cast<std::size_t>(g.outputHeight), 0);
+    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, presented_.data(), g.outputWidth * 4) == 0) {
+      presentedWidth_ = g.outputWidth;
+      presentedHeight_ = g.outputHeight;
+    } else {
+      presentedWidth_ = presentedHeight_ = 0;
+    }
+  }
+  SDL_RenderPresent(renderer_);
+  ++presents_;
+}
+
+host::Color32 Window::PresentedPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= presentedWidth_ || y >= presentedHeight_) return {0, 0, 0, 0};
+  const std::uint32_t p = presented_[static_cast<std::size_t>(y) * static_cast<std::size_t>(presentedWidth_) + static_cast<std::size_t>(x)];
+  return {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8), static_cast<std::uint8_t>(p >> 16),
+          static_cast<std::uint8_t>(p >> 24)};
+}
+
+}  // namespace sdl

@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/math_types.h"
+#include "platform/sdl/input_translator.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace render {
+class Framebuffer;
+class Renderer;
+}  // namespace render
+
+namespace sdl {
+
+// The window front end: a resizable, high-density aware window that shows the framebuffer
+// scaled to fit with letterboxing, and feeds mouse, touch and keys to the UI and the app.
+// Escape (or the back key) calls onBack, which quits by default; closing the window quits
+// (the host's quit: the app's quit event, the preference store saved).
+class Window {
+ public:
+  struct Options {
+    std::string title = "X-ray scanner";
+    int width = 0, height = 0;  // points; 0 fits the framebuffer's aspect into the display
+    bool hidden = false;
+  };
+
+  // Null, with a log line saying why, when there is no display or SDL cannot open a window.
+  static std::unique_ptr<Window> Open(int framebufferWidth, int framebufferHeight, const Options& options);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Adds an input hook (pending SDL events become UI input before the frame's input is
+  // processed) and a present hook (the renderer's framebuffer is shown) to the host.
+  void Install(render::Renderer& renderer);
+
+  void PumpEvents();
+  void Present(const render::Framebuffer& framebuffer);
+
+  std::function<void()> onBack;
+
+  Geometry CurrentGeometry() const;
+  // Where a framebuffer pixel appears in window coordinates (points).
+  host::Vector2 FramebufferToWindow(host::Vector2 framebuffer) const;
+  // Tests: keep a copy of what each Present puts on the window, in output pixels.
+  void KeepPresentedPicture(bool keep) { keepPresented_ = keep; }
+  // A pixel of the last kept picture, output pixels from the top-left.
+  host::Color32 PresentedPixel(int x, int y) const;
+  int Presents() const { return presents_; }
+
+ private:
+  Window() = default;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  int framebufferWidth_ = 0, framebufferHeight_ = 0;
+  InputTranslator input_;
+  int inputHook_ = 0, presentHook_ = 0;
+  bool keepPresented_ = false;
+  std::vector<std::uint32_t> presented_;
+  int presentedWidth_ = 0, presentedHeight_ = 0;
+  int presents_ = 0;
+};
+
+}  // namespace sdl

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/render/framebuffer.h"
+#include "platform/render/painter.h"
+#include "platform/render/quarter_turn.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/texture.h"
+#include "tests/platform/render/test_textures.h"
+
+namespace {
+
+using host::Color32;
+using render::Quad;
+
+using render_test::kBlack;
+using render_test::kBlue;
+using render_test::kGreen;
+using render_test::kRed;
+using render_test::kWhite;
+using render_test::Quadrants;
+
+struct PixelCase {
+  int x, y;
+  Color32 want;
+};
+
+void ExpectPixels(const render::Framebuffer& fb, std::initializer_list<PixelCase> cases, int tolerance = 1) {
+  for (const PixelCase& c : cases) {
+    const Color32 got = fb.GetPixel(c.x, c.y);
+    EXPECT_NEAR(got.r, c.want.r, tolerance) << "at " << c.x << "," << c.y;
+    EXPECT_NEAR(got.g, c.want.g, tolerance) << "at " << c.x << "," << c.y;
+    EXPECT_NEAR(got.b, c.want.b, tolerance) << "at " << c.x << "," << c.y;
+    EXPECT_EQ(got.a, 255) << "at " << c.x << "," << c.y;
+  }
+}
+
+TEST(Painter, TintMultipliesEachChannelAndAlphaBlends) {
+  render::Framebuffer fb(16, 16);
+  fb.Clear(kBlack);
+  render::Painter p(fb);
+  auto white = std::make_shared<ui::Texture>(2, 2, kWhite);
+  p.DrawTexture(Quad::FromPixelRect(4, 4, 4, 4), white, {0, 0, 1, 1}, {1, 0.5f, 0, 1});
+  // Half-transparent blue tint over a red fill: 50 % blue, 50 % red.
+  p.FillQuad(Quad::FromPixelRect(10, 0, 6, 6), {1, 0, 0, 1});
+  p.DrawTexture(Quad::FromPixelRect(10, 0, 6, 6), white, {0, 0, 1, 1}, {0, 0, 1, 0.5f});
+  ExpectPixels(fb, {{4, 4, {255, 128, 0}}, {7, 7, {255, 128, 0}}, {3, 4, kBlack}, {8, 7, kBlack},
+                    {4, 8, kBlack}, {12, 3, {128, 0, 128}}, {9, 3, kBlack}});
+}
+
+TEST(Painter, TextureAlphaAndImageAlphaCombine) {
+  render::Framebuffer fb(8, 8);
+  fb.Clear(kWhite);
+  render::Painter p(fb);
+  auto halfBlack = std::make_shared<ui::Texture>(1, 1, Color32{0, 0, 0, 128});
+  p.DrawTexture(Quad::FromPixelRect(0, 0, 4, 8), halfBlack);
+  p.DrawTexture(Quad::FromPixelRect(4, 0, 4, 8), halfBlack, {0, 0, 1, 1}, {1, 1, 1, 0.5f});
+  ExpectPixels(fb, {{1, 1, {127, 127, 127}}, {5, 1, {191, 191, 191}}});
+}
+
+TEST(Painter, RotatedImageViewWithFlippedWindow) {
+  render::Framebuffer fb(32, 32);
+  fb.Clear(kBlack);
+  render::Painter p(fb);
+  const auto t = Quadrants();
+  // A 16x16 element centred at (16, 16), turned 90 degrees counter-clockwise on screen: its
+  // right edge now faces up and its top faces left.
+  const Quad turned{{24, 24}, {0, -16}, {-16, 0}};
+  p.DrawTexture(turned, t, {0, 1, 1, -1});
+  // The window (0, 1, 1, -1) mirrors top and bottom, so the element's upper-left quarter shows
+  // the texture's lower-left (blue); the turn puts that quarter at the lower-left of the screen.
+  ExpectPixels(fb, {{12, 20, kBlue}, {12, 12, kWhite}, {20, 20, kRed}, {20, 12, kGreen},
+                    {6, 16, kBlack}, {26, 16, kBlack}, {16, 6, kBlack}, {16, 26, kBlack}});
+
+  // The same without the mirror, as a check that the window did it.
+  fb.Clear(kBlack);
+  p.DrawTexture(turned, t);
+  ExpectPixels(fb, {{12, 20, kRed}, {12, 12, kGreen}, {20, 20, kBlue}, {20, 12, kWhite}});
+}
+
+TEST(Painter, TextureWindowSelectsPartOfTheTexture) {
+  render::Framebuffer fb(8, 8);
+  fb.Clear(kBlack);
+  render::Painter p(fb);
+  const auto t = Quadrants();
+  p.DrawTexture(Quad::FromPixelRect(0, 0, 8, 8), t, {0.5f, 0, 0.5f, 0.5f});  // lower-right quarter
+  ExpectPixels(fb, {{0, 0, kWhite}, {7, 7, kWhite}, {4, 4, kWhite}});
+}
+
+TEST(Painter, FilterModeChoosesNearestOrBilinear) {
+  render::Framebuffer fb(8, 2);
+  render::Painter p(fb);
+  auto t = std::make_shared<ui::Texture>(2, 1);
+  t->SetPixel(0, 0, kBlack);
+  t->SetPixel(1, 0, kWhite);
+  t->MarkChanged();
+  t->Filter(ui::Texture::FilterMode::Point);
+  p.DrawTexture(Quad::FromPixelRect(0, 0, 8, 1), t);
+  t->Filter(ui::Texture::FilterMode::Trilinear);  // treated as bilinear
+  p.DrawTexture(Quad::FromPixelRect(0, 1, 8, 1), t);
+  ExpectPixels(fb, {{3, 0, kBlack}, {4, 0, kWhite}});
+  int previous = -1;
+  for (int x = 2; x < 6; ++x) {
+    const int v = fb.GetPixel(x, 1).r;
+    EXPECT_GT(v, previous) << x;
+    EXPECT_GT(v, 0) << x;
+    EXPECT_LT(v, 255) << x;
+    previous = v;
+  }
+}
+
+TEST(Painter, RotatedFillCoversPixelCentresInsideOnly) {
+  render::Framebuffer fb(20, 20);
+  fb.Clear(kBlack);
+  render::Painter p(fb);
+  // A diamond: a 10x10 square turned 45 degrees about (10, 10).
+  const float h = 7.0710678f;
+  p.FillQuad({{10, 10 + h}, {h, -h}, {-h, -h}}, {0, 1, 0, 1});
+  ExpectPixels(fb, {{10, 10, kGreen}, {10, 4, kGreen}, {15, 10, kGreen}, {4, 4, kBlack},
+                    {15, 15, kBlack}, {3, 16, kBlack}});
+}
+
+TEST(Painter, OffscreenAndDegenerateDrawsDoNothing) {
+  render::Framebuffer fb(4, 4);
+  fb.Clear(kBlue);
+  render::Painter p(fb);
+  const auto t = Quadrants();
+  p.DrawTexture(Quad::FromPixelRect(10, 10, 4, 4), t);
+  p.DrawTexture(Quad::FromPixelRect(0, 0, 4, 4), t, {0, 0, 0, 1});  // empty window
+  p.DrawTexture({{0, 0}, {0, 0}, {0, 4}}, t);                        // zero width
+  p.FillQuad(Quad::FromPixelRect(0, 0, 4, 4), {1, 0, 0, 0});         // invisible
+  ExpectPixels(fb, {{0, 0, kBlue}, {3, 3, kBlue}});
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextureCache, ChangedTexturesAreSampledAfreshAndDeadOnesDropped) {
+  render::Framebuffer fb(4, 4);
+  render::TextureCache cache;
+  auto t = std::make_shared<ui::Texture>(1, 1, Color32{255, 0, 0, 255});
+  render::Painter(fb, &cache).DrawTexture(Quad::FromPixelRect(0, 0, 4, 4), t);
+  ExpectPixels(fb, {{1, 1, kRed}});
+  t->SetPixel(0, 0, {0, 0, 255, 128});  // now with alpha, over the red
+  t->MarkChanged();
+  render::Painter(fb, &cache).DrawTexture(Quad::FromPixelRect(0, 0, 4, 4), t);
+  ExpectPixels(fb, {{1, 1, {127, 0, 128}}});
+  t->Resize(2, 1, Color32{0, 255, 0, 255});
+  render::Painter(fb, &cache).DrawTexture(Quad::FromPixelRect(0, 0, 4, 4), t);
+  ExpectPixels(fb, {{1, 1, kGreen}});
+  EXPECT_EQ(cache.Size(), 1u);
+  t.reset();
+  cache.Prune();
+  EXPECT_EQ(cache.Size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Every direction of the quarter turn, on a crop that does not divide into tiles, against the
+// rule written out pixel by pixel.
+TEST(QuarterTurn, CopiesTheTurnedCropInEveryDirection) {
+  const int w = 150, h = 70;
+  std::vector<std::uint32_t> source(static_cast<std::size_t>(w) * h);
+  for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<std::uint32_t>(i * 2654435761u);
+  const int x0 = 5, y0 = 11, cw = 61, ch = 131;  // destination x runs along source y
+  for (bool xForward : {false, true})
+    for (bool yForward : {false, true}) {
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(cw) * ch, 0);
+      render::TurnQuarter(reinterpret_cast<const std::uint8_t*>(source.data()), w, h,
+                          static_cast<std::size_t>(w) * 4, xForward, yForward, x0, y0, cw, ch, out.data());
+      for (int uy = 0; uy < ch; ++uy)
+        for (int ux = 0; ux < cw; ++ux) {
+          const int tx = yForward ? y0 + uy : w - 1 - (y0 + uy);
+          const int ty = xForward ? x0 + ux : h - 1 - (x0 + ux);
+          ASSERT_EQ(out[static_cast<std::size_t>(uy) * cw + ux], source[static_cast<std::size_t>(ty) * w + tx])
+              << xForward << yForward << " at " << ux << "," << uy;
+        }
+    }
+}
+
+}  // namespace
