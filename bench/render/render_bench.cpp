@@ -1,0 +1,283 @@
+// The camera effect chain and the camera blit on a 1080 x 2340 framebuffer, each beside its
+// baseline measured in the same run: memcpy of the frame, and OpenCV doing the same work in its
+// usual way (single-threaded and with its default threads). A table of ms and ratios follows
+// the benchmark output.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/host/host.h"
+#include "platform/render/camera.h"
+#include "platform/render/dark_color_effect.h"
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+#include "platform/render/effect_chain.h"
+#include "platform/render/effect_kernels.h"
+#include "platform/render/electric_gradient_effect.h"
+#include "platform/render/framebuffer.h"
+#include "platform/render/grayscale_effect.h"
+#include "platform/render/painter.h"
+#include "platform/render/pixel.h"
+#include "platform/render/sample_picture.h"
+#include "platform/render/text_rasterizer.h"
+#include "platform/render/texture_cache.h"
+#include "platform/ui/texture.h"
+
+#if QZ_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/core/utility.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+constexpr int kWidth = 1080, kHeight = 2340;
+constexpr int kCameraWidth = 1280, kCameraHeight = 720;
+
+render::Framebuffer& Frame() {
+  static render::Framebuffer fb(kWidth, kHeight);
+  static bool filled = false;
+  if (!filled) {
+    const ui::Texture photo = render::sample::HandPhoto(kWidth, kHeight);
+    std::memcpy(static_cast<void*>(fb.Pixels()), photo.Pixels().data(), fb.PixelCount() * 4);
+    filled = true;
+  }
+  return fb;
+}
+
+const std::shared_ptr<const ui::Texture>& CameraFrame() {
+  static const std::shared_ptr<const ui::Texture> t =
+      std::make_shared<ui::Texture>(render::sample::ColourScene(kCameraWidth, kCameraHeight));
+  return t;
+}
+
+// The camera picture turned 90 degrees and scaled to fill the screen, keeping its aspect: the
+// long side of the frame runs down the screen and the sides are cropped.
+render::Quad CameraQuad() {
+  const float scale = std::max(static_cast<float>(kWidth) / kCameraHeight,
+                               static_cast<float>(kHeight) / kCameraWidth);
+  const float w = kCameraHeight * scale, h = kCameraWidth * scale;  // on screen, after the turn
+  const float left = (kWidth - w) / 2, top = (kHeight - h) / 2;
+  // The frame's right edge faces up: s runs bottom to top, t runs left to right... turned clockwise.
+  return {{left + w, top + h}, {0, -h}, {-w, 0}};
+}
+
+struct Effects {
+  CamFX_Colors_GrayScale gray;
+  CamFX_Colors_ElectricGradient gradient;
+  CamFX_Colors_DarkColor dark;
+  std::vector<const render::ImageEffect*> List() const { return {&gray, &gradient, &dark}; }
+};
+
+void BM_Memcpy(benchmark::State& state) {
+  const render::Framebuffer& fb = Frame();
+  std::vector<std::uint32_t> out(fb.PixelCount());
+  for (auto _ : state) {
+    std::memcpy(out.data(), fb.Pixels(), fb.PixelCount() * 4);
+    benchmark::ClobberMemory();
+  }
+}
+
+// One frame's work: compile the enabled chain (table of 256) and run the fused pass in place.
+void BM_EffectChain(benchmark::State& state) {
+  render::Framebuffer& fb = Frame();
+  Effects fx;
+  const auto list = fx.List();
+  for (auto _ : state) {
+    render::EffectChain chain;
+    chain.Compile(list);
+    chain.Apply(fb.Pixels(), fb.PixelCount());
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(render::kernels::MapLuminanceUsesAvx2() ? "avx2" : "generic");
+}
+
+// The same table pass forced onto the generic x86-64 version.
+void BM_EffectChainGeneric(benchmark::State& state) {
+  render::Framebuffer& fb = Frame();
+  Effects fx;
+  render::EffectChain chain;
+  chain.Compile(fx.List());
+  for (auto _ : state) {
+    render::kernels::MapLuminanceGeneric(fb.Pixels(), fb.PixelCount(), chain.Table().data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// A chain whose first effect needs the full colour (grayscale at fade 0.5): the per-pixel path,
+// still one pass, for comparison with the table path.
+void BM_EffectChainPerPixel(benchmark::State& state) {
+  render::Framebuffer& fb = Frame();
+  Effects fx;
+  fx.gray.fade = 0.5f;
+  const auto list = fx.List();
+  for (auto _ : state) {
+    render::EffectChain chain;
+    chain.Compile(list);
+    chain.Apply(fb.Pixels(), fb.PixelCount());
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_CameraBlit(benchmark::State& state) {
+  render::Framebuffer& fb = Frame();
+  const auto& cam = CameraFrame();
+  const render::Quad quad = CameraQuad();
+  render::TextureCache textures;  // kept across frames, as the renderer does
+  for (auto _ : state) {
+    render::Painter painter(fb, &textures);  // a new frame: the turned copy is made again
+    painter.DrawTexture(quad, cam);
+    benchmark::ClobberMemory();
+  }
+}
+
+// A whole frame of the scan screen through the renderer: the camera picture turned and scaled
+// to fill, the three effects, then the overlay: three translucent buttons with labels and a
+// caption. The argument is the renderer's strip height in rows.
+class ScanScreen : public render::SceneDrawer {
+ public:
+  std::shared_ptr<const ui::Texture> camera = CameraFrame();
+  render::TextRasterizer text;
+  void Record(render::DrawList& cam, render::DrawList& overlay, const render::Camera*) override {
+    cam.Image(CameraQuad(), camera);
+    render::TextStyle label;
+    label.size = 48;
+    label.alignment = render::TextAnchor::MiddleCenter;
+    label.color = {1, 1, 1, 1};
+    const char* names[] = {"SAVE", "SHARE", "SCAN AGAIN"};
+    for (int i = 0; i < 3; ++i) {
+      const float x = 60.0f + static_cast<float>(i) * 330.0f;
+      overlay.Fill(render::Quad::FromPixelRect(x, 2000, 300, 140), {0.1f, 0.5f, 0.9f, 0.85f});
+      overlay.Text(text.Lay(label, names[i], {x, 2000, 300, 140}), label.color);
+    }
+    overlay.Text(text.Lay(label, "X-RAY SCANNER", {0, 120, kWidth, 100}), label.color);
+  }
+};
+
+void BM_ScanFrame(benchmark::State& state) {
+  host::Host::ResetForTests();
+  host::Host& h = host::Host::Instance();
+  h.Screen().width = kWidth;
+  h.Screen().height = kHeight;
+  host::SceneObject* cam = h.CreateObject("Main Camera");
+  cam->AddComponent<render::Camera>();
+  cam->AddComponent<CamFX_Colors_GrayScale>();
+  cam->AddComponent<CamFX_Colors_ElectricGradient>();
+  cam->AddComponent<CamFX_Colors_DarkColor>();
+  render::Renderer renderer(std::make_unique<ScanScreen>());
+  renderer.StripRows(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    renderer.RenderFrame();
+    benchmark::ClobberMemory();
+  }
+  host::Host::ResetForTests();
+}
+
+#if QZ_BENCH_OPENCV
+// The usual OpenCV way to the same picture: grey and back, the gradient as a LUT, then the
+// negative and the darkening as arithmetic.
+void OpenCvChain(benchmark::State& state, int threads) {
+  const int previous = cv::getNumThreads();
+  cv::setNumThreads(threads);
+  render::Framebuffer& fb = Frame();
+  cv::Mat frame(kHeight, kWidth, CV_8UC4, fb.Pixels());
+  Effects fx;
+  render::EffectChain chain;
+  const std::vector<const render::ImageEffect*> gradientOnly = {&fx.gradient};
+  chain.Compile(gradientOnly);
+  cv::Mat lut(1, 256, CV_8UC4);
+  std::memcpy(lut.data, chain.Table().data(), 256 * 4);
+  cv::Mat grey, colour;
+  for (auto _ : state) {
+    cv::cvtColor(frame, grey, cv::COLOR_RGBA2GRAY);
+    cv::cvtColor(grey, colour, cv::COLOR_GRAY2RGBA);
+    cv::LUT(colour, lut, colour);
+    cv::bitwise_not(colour, colour);
+    colour.convertTo(frame, -1, 0.75, 0);
+    benchmark::ClobberMemory();
+  }
+  cv::setNumThreads(previous);
+}
+void BM_OpenCvChainOneThread(benchmark::State& state) { OpenCvChain(state, 1); }
+void BM_OpenCvChainDefaultThreads(benchmark::State& state) { OpenCvChain(state, -1); }
+
+void OpenCvRotateResize(benchmark::State& state, int threads) {
+  const int previous = cv::getNumThreads();
+  cv::setNumThreads(threads);
+  const auto& cam = CameraFrame();
+  const cv::Mat source(kCameraHeight, kCameraWidth, CV_8UC4, const_cast<host::Color32*>(cam->Pixels().data()));
+  const float scale = std::max(static_cast<float>(kWidth) / kCameraHeight,
+                               static_cast<float>(kHeight) / kCameraWidth);
+  const cv::Size filled(static_cast<int>(kCameraHeight * scale + 0.5f), kHeight);
+  cv::Mat turned, scaled;
+  for (auto _ : state) {
+    cv::rotate(source, turned, cv::ROTATE_90_CLOCKWISE);
+    cv::resize(turned, scaled, filled, 0, 0, cv::INTER_LINEAR);
+    benchmark::ClobberMemory();
+  }
+  cv::setNumThreads(previous);
+}
+void BM_OpenCvRotateResizeOneThread(benchmark::State& state) { OpenCvRotateResize(state, 1); }
+void BM_OpenCvRotateResizeDefaultThreads(benchmark::State& state) { OpenCvRotateResize(state, -1); }
+#endif
+
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectChain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectChainGeneric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EffectChainPerPixel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraBlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFrame)->Arg(32)->Arg(64)->Arg(128)->Arg(kHeight)->Unit(benchmark::kMillisecond);
+#if QZ_BENCH_OPENCV
+BENCHMARK(BM_OpenCvChainOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvChainDefaultThreads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvRotateResizeOneThread)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCvRotateResizeDefaultThreads)->Unit(benchmark::kMillisecond);
+#endif
+
+// Keeps each benchmark's time per iteration for the closing table.
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ms;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // With --benchmark_repetitions the medians are kept; otherwise each single run.
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      ms[r.run_name.str()] = r.GetAdjustedRealTime();  // in the run's unit (ms)
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+void Ratio(const Recorder& r, const char* what, const char* ours, const char* base) {
+  auto a = r.ms.find(ours), b = r.ms.find(base);
+  if (a == r.ms.end() || b == r.ms.end()) return;
+  std::printf("  %-44s %7.3f ms vs %7.3f ms  ratio %.2f\n", what, a->second, b->second, a->second / b->second);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Recorder recorder;
+  benchmark::RunSpecifiedBenchmarks(&recorder);
+  std::printf("\nratios (ours / baseline; below 1 is faster):\n");
+  Ratio(recorder, "effect chain / memcpy (goal <= 3)", "BM_EffectChain", "BM_Memcpy");
+  Ratio(recorder, "effect chain / OpenCV 1 thread (goal < 1)", "BM_EffectChain", "BM_OpenCvChainOneThread");
+  Ratio(recorder, "effect chain / OpenCV default threads", "BM_EffectChain", "BM_OpenCvChainDefaultThreads");
+  Ratio(recorder, "generic chain / memcpy", "BM_EffectChainGeneric", "BM_Memcpy");
+  Ratio(recorder, "per-pixel chain (fade 0.5) / memcpy", "BM_EffectChainPerPixel", "BM_Memcpy");
+  Ratio(recorder, "camera blit / OpenCV rotate+resize 1 thread", "BM_CameraBlit", "BM_OpenCvRotateResizeOneThread");
+  Ratio(recorder, "camera blit / OpenCV rotate+resize default", "BM_CameraBlit", "BM_OpenCvRotateResizeDefaultThreads");
+  for (const auto& [name, ms] : recorder.ms)
+    if (name.rfind("BM_ScanFrame/", 0) == 0)
+      std::printf("  %-44s %7.3f ms (goal < 8 ms on one core)\n",
+                  ("whole scan frame, strips of " + name.substr(13) + " rows").c_str(), ms);
+  benchmark::Shutdown();
+  return 0;
+}

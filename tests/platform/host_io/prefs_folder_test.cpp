@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+
+#include "platform/host/json_pref_store.h"
+#include "test_files.h"
+
+namespace {
+
+std::string AccountHome() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+struct FolderCase {
+  const char* name;
+  std::optional<std::string> prefsDir, configHome, home;
+  std::string expected;  // "~" stands for the account's home folder from the user database
+};
+
+const FolderCase kFolderCases[] = {
+    {"XRAY_PREFS_DIR wins", "/srv/prefs", "/cfg", "/home/u", "/srv/prefs"},
+    {"empty XRAY_PREFS_DIR is ignored", "", "/cfg", "/home/u", "/cfg/xray-scanner"},
+    {"XDG_CONFIG_HOME", std::nullopt, "/cfg", "/home/u", "/cfg/xray-scanner"},
+    {"unset XDG_CONFIG_HOME", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/xray-scanner"},
+    {"empty XDG_CONFIG_HOME", std::nullopt, "", "/home/u", "/home/u/.config/xray-scanner"},
+    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/xray-scanner"},
+    {"unset HOME", std::nullopt, std::nullopt, std::nullopt, "~/.config/xray-scanner"},
+    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/xray-scanner"},
+    {"relative HOME", std::nullopt, std::nullopt, "home/u", "~/.config/xray-scanner"},
+};
+
+TEST(DefaultPrefsFolder, FollowsTheEnvironmentAndFallsBack) {
+  const std::string accountHome = AccountHome();
+  ASSERT_FALSE(accountHome.empty());
+  ASSERT_NE(accountHome, "/home/u");
+  for (const FolderCase& c : kFolderCases) {
+    SCOPED_TRACE(c.name);
+    host_io_test::EnvGuard env;
+    env.Set("XRAY_PREFS_DIR", c.prefsDir);
+    env.Set("XDG_CONFIG_HOME", c.configHome);
+    env.Set("HOME", c.home);
+    std::string expected = c.expected;
+    if (expected.rfind("~", 0) == 0) expected = accountHome + expected.substr(1);
+    EXPECT_EQ(host::DefaultPrefsFolder(), std::filesystem::path(expected));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "platform/host/url_opener.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/log.h"
+#include "platform/host/system_url_opener.h"
+
+namespace {
+
+struct UrlCase {
+  std::string url;
+  bool acceptable;
+};
+
+const UrlCase kUrls[] = {
+    {"http://example.test", true},
+    {"https://example.test/path?q=1&r=2#frag", true},
+    {"HTTPS://EXAMPLE.TEST", true},
+    {"hTTp://example.test", true},
+    {"market://details?id=com.example.app", true},
+    {"MARKET://details?id=x", true},
+    {"https://example.test/a;b$(c)`d`'e'\"f\"|g>h", true},
+    {"", false},
+    {"-https://example.test", false},
+    {"-", false},
+    {"ftp://example.test", false},
+    {"file:///etc/passwd", false},
+    {"javascript:alert(1)", false},
+    {"data:text/html,hi", false},
+    {"mailto:a@example.test", false},
+    {"httpx://example.test", false},
+    {"https", false},
+    {"https:example.test", false},
+    {"https://", false},
+    {"market:details?id=x", false},
+    {"//example.test", false},
+    {"example.test", false},
+    {" https://example.test", false},
+    {"https://example.test/a b", false},
+    {"https://example.test/\ta", false},
+    {"https://example.test/\n", false},
+    {"https://example.test/\r", false},
+    {std::string("https://example.test/\0a", 23), false},
+    {"https://example.test/\x7f", false},
+    {"https://ex\xc3\xa4mple.test", false},
+    {"https://example.test/\xe2\x80\xae", false},  // right-to-left override
+};
+
+TEST(IsAcceptableUrl, OnlyWebAndStoreLinksWithoutHiddenCharacters) {
+  for (const UrlCase& c : kUrls) {
+    EXPECT_EQ(host::IsAcceptableUrl(c.url), c.acceptable) << host::UrlForLog(c.url);
+  }
+}
+
+TEST(RecordingUrlOpener, RecordsAcceptedUrlsAndLogsRefusalsSafely) {
+  host::LogCapture log;
+  host::RecordingUrlOpener opener;
+  EXPECT_TRUE(opener.Open("https://example.test/a"));
+  EXPECT_FALSE(opener.Open("https://example.test/\nOpen URL: https://forged.test"));
+  EXPECT_FALSE(opener.Open("ftp://example.test"));
+  EXPECT_TRUE(opener.Open("market://details?id=x"));
+  EXPECT_EQ(opener.Opened(), (std::vector<std::string>{"https://example.test/a", "market://details?id=x"}));
+  EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "Open URL: https://example.test/a",
+                             R"(URL refused: https://example.test/\x0aOpen\x20URL:\x20https://forged.test)",
+                             "URL refused: ftp://example.test",
+                             "Open URL: market://details?id=x",
+                         }));
+}
+
+TEST(MakeUrlOpener, SystemOpenerOnlyInADesktopSession) {
+  EXPECT_NE(dynamic_cast<host::SystemUrlOpener*>(host::MakeUrlOpener(true).get()), nullptr);
+  EXPECT_NE(dynamic_cast<host::RecordingUrlOpener*>(host::MakeUrlOpener(false).get()), nullptr);
+}
+
+}  // namespace
