@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "framework/time/entry_pool.h"
 #include "framework/time/qz_shared.h"
 #include "framework/time/registration_map.h"
+#include "framework/time/split_pool.h"
 #include "platform/host/component.h"
 #include "platform/host/scene_object.h"
 
@@ -50,37 +52,22 @@ class QZTime : public host::Behaviour {
     float timeGap = 0;
   };
 
-  // Fields a tick reads come first: one entry is walked in one or two cache lines.
-  class alignas(64) TimerPair {
-   public:
-    bool isActive = false;
-    bool isFrameUpdate = false;
-    TimeSpace* timeSpace = nullptr;
-    float maxGapInSeconds = 1;
+  // What the tick reads of every timer on every tick, kept apart from the rest of the entry
+  // (TimerPair, read when it fires) so the walk streams a few bytes per timer.
+  struct TimerClock {
     float currentGapInSeconds = 0;
-    int maxRepeatCount = 0;
-    int currentRepeatCount = 0;
+    float maxGapInSeconds = 1;
+    std::uint8_t timeSpace = 0;  // index into timeSpaces
+    bool isFrameUpdate = false;
+    bool isActive = false;
+  };
+
+  class TimerPair {
+   public:
     QZ::VoidDelegate timeDelegate;
     host::Ref<host::SceneObject> originObject;
-
-    void Initialize(TimeSpace* space, const QZ::VoidDelegate& d, host::SceneObject* origin,
-                    float gapInSeconds, int repeatCount);
-    // The per-tick step, inline: it runs once per timer per frame.
-    void Update() {
-      if (!isActive || timeSpace->IsPaused()) return;
-      if (isFrameUpdate) {
-        timeDelegate();
-        return;
-      }
-      currentGapInSeconds += timeSpace->DeltaTime();
-      if (currentGapInSeconds < maxGapInSeconds) return;
-      timeDelegate();
-      AfterFiring();
-    }
-    void AfterFiring();
-    void CheckAndRemove(host::SceneObject* referenceObject);
-    void CheckAndRemoveIfTimeSpace(const TimeSpace* space);
-    QZTime::TimeInfo TimeInfo() const;
+    int maxRepeatCount = 0;
+    int currentRepeatCount = 0;
   };
 
   class FlashPair {
@@ -109,7 +96,7 @@ class QZTime : public host::Behaviour {
     void Flash();
   };
 
-  using TimerList = std::vector<TimerPair*>;
+  using TimerList = std::vector<PoolHandle>;
   using FlashList = std::vector<FlashPair*>;
 
   // --- the service ---
@@ -149,7 +136,7 @@ class QZTime : public host::Behaviour {
   std::vector<TimeInfo> TimeInfoList() const;
 
   // Inspection (tests, tools).
-  const TimerList& TimeList() const { return *timeList; }
+  std::vector<const TimerPair*> TimeList() const;
   const FlashList& FlashListEntries() const { return *flashList; }
   std::size_t TimerCount() const { return timeDictionary.Size(); }
   std::size_t FlashCount() const { return flashDictionary.Size(); }
@@ -160,25 +147,31 @@ class QZTime : public host::Behaviour {
  private:
   void Initialize();
   void Tick();
+  void RunTimers(const TimerList& timers);
+  void ArmTimer(PoolHandle h, int space, const QZ::VoidDelegate& d, host::SceneObject* origin,
+                float gapInSeconds, int repeatCount);
+  void AfterFiring(TimerClock& clock, TimerPair& pair);
+  TimeInfo InfoOf(PoolHandle h) const;
   void CalibrateList();
   void RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate);
-  void RemoveInSpace(const TimeSpace* space);
-  TimeSpace* SpaceOf(TimeSpaceType type);
+  void RemoveInSpace(int space);
+  static int IndexOf(TimeSpaceType type);
+  TimeSpace* SpaceOf(TimeSpaceType type) { return &timeSpaces[IndexOf(type)]; }
   static void ResetStatics();
 
   static host::Ref<host::SceneObject> parentObject;
   static host::Ref<QZTime> _Singleton;
   static bool mustCalibrate;
 
-  std::array<std::shared_ptr<TimeSpace>, kTimeSpaceCount> timeSpaces;
-  TimeSpace* gameTimeSpace = nullptr;
+  std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
   std::shared_ptr<TimerList> timeList = std::make_shared<TimerList>();
-  RegistrationMap<QZ::VoidDelegate, TimerPair*> timeDictionary;
+  RegistrationMap<QZ::VoidDelegate, PoolHandle> timeDictionary;
   std::shared_ptr<FlashList> flashList = std::make_shared<FlashList>();
   RegistrationMap<QZ::VoidDelegate, FlashPair*> flashDictionary;
   // Entries live here; removed ones are recycled only outside every walk, after a rebuild.
-  std::shared_ptr<EntryPool<TimerPair>> timerPool = std::make_shared<EntryPool<TimerPair>>();
+  using TimerPool = SplitPool<TimerClock, TimerPair>;
+  std::shared_ptr<TimerPool> timerPool = std::make_shared<TimerPool>();
   std::shared_ptr<EntryPool<FlashPair>> flashPool = std::make_shared<EntryPool<FlashPair>>();
   int walking = 0;
   void ReleaseRetiredIfIdle();
