@@ -104,19 +104,18 @@ void QZTime::Tick() {
 // Pause flags and deltas are read per entry, not once per tick: a callback that pauses, resumes
 // or sets the delta of a space changes what the entries after it see.
 void QZTime::RunTimers(const TimerList& timers) {
-  TimerPool& pool = *timerPool;  // never replaced; its chunks never move
-  for (const PoolHandle h : timers) {
-    TimerClock& clock = pool.HotOf(h);
+  for (const TimerRef& h : timers) {
+    TimerClock& clock = *h.hot;
     if (!clock.isActive) continue;
     const TimeSpace& space = timeSpaces[clock.timeSpace];
     if (space.IsPaused()) continue;
     if (clock.isFrameUpdate) {
-      pool.ColdOf(h).timeDelegate();
+      h.cold->timeDelegate();
       continue;
     }
     clock.currentGapInSeconds += space.DeltaTime();
     if (clock.currentGapInSeconds < clock.maxGapInSeconds) continue;
-    TimerPair& pair = pool.ColdOf(h);
+    TimerPair& pair = *h.cold;
     pair.timeDelegate();
     AfterFiring(clock, pair);
   }
@@ -139,7 +138,7 @@ void QZTime::ReleaseRetiredIfIdle() {
 void QZTime::CalibrateList() {
   auto timers = std::make_shared<TimerList>();
   timers->reserve(timeDictionary.Size());
-  timeDictionary.ForEachValue([&](PoolHandle h) { timers->push_back(h); });
+  timeDictionary.ForEachValue([&](TimerRef h) { timers->push_back(h); });
   auto flashes = std::make_shared<FlashList>();
   flashes->reserve(flashDictionary.Size());
   flashDictionary.ForEachValue([&](FlashPair* p) { flashes->push_back(p); });
@@ -156,7 +155,7 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
                  host::SceneObject* originObject, float gapInSeconds, int repeatCount) {
   if (!timeDelegate) return;
   QZTime* self = Singleton();
-  PoolHandle h;
+  TimerRef h;
   if (auto* found = self->timeDictionary.Find(timeDelegate)) {
     h = *found;
   } else {
@@ -209,8 +208,8 @@ void QZTime::Flash(TimeSpaceType type, const QZ::VoidDelegate& flashOn,
 
 void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
   QZTime* self = Singleton();
-  if (const PoolHandle timer = self->timeDictionary.Erase(timerDelegate)) {
-    self->timerPool->HotOf(timer).isActive = false;
+  if (const TimerRef timer = self->timeDictionary.Erase(timerDelegate)) {
+    timer.hot->isActive = false;
     self->timerPool->Retire(timer);
   } else if (FlashPair* flash = self->flashDictionary.Erase(timerDelegate)) {
     flash->isActive = false;
@@ -221,8 +220,8 @@ void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
 }
 
 void QZTime::RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate) {
-  if (const PoolHandle timer = timeDictionary.Erase(timerDelegate)) {
-    timerPool->HotOf(timer).isActive = false;
+  if (const TimerRef timer = timeDictionary.Erase(timerDelegate)) {
+    timer.hot->isActive = false;
     timerPool->Retire(timer);
   }
   mustCalibrate = true;
@@ -247,9 +246,9 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
   const host::ObjectId reference = referenceObject ? referenceObject->Id() : host::ObjectId{};
   for (std::size_t i = 0; i < self->timeDictionary.SlotCount(); ++i)
     if (self->timeDictionary.Occupied(i)) {
-      const PoolHandle h = self->timeDictionary.ValueAt(i);
-      const TimerPair& pair = self->timerPool->ColdOf(h);
-      if (self->timerPool->HotOf(h).isActive && pair.originObject.Id() == reference)
+      const TimerRef h = self->timeDictionary.ValueAt(i);
+      const TimerPair& pair = *h.cold;
+      if (h.hot->isActive && pair.originObject.Id() == reference)
         self->RemoveTimerDirect(pair.timeDelegate);
     }
   for (std::size_t i = 0; i < self->flashDictionary.SlotCount(); ++i)
@@ -263,10 +262,10 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
 void QZTime::RemoveInSpace(int spaceIndex) {
   for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
     if (timeDictionary.Occupied(i)) {
-      const PoolHandle h = timeDictionary.ValueAt(i);
-      const TimerClock& clock = timerPool->HotOf(h);
+      const TimerRef h = timeDictionary.ValueAt(i);
+      const TimerClock& clock = *h.hot;
       if (clock.isActive && clock.timeSpace == spaceIndex)
-        RemoveTimerDirect(timerPool->ColdOf(h).timeDelegate);
+        RemoveTimerDirect(h.cold->timeDelegate);
     }
   const TimeSpace* space = &timeSpaces[spaceIndex];
   for (std::size_t i = 0; i < flashDictionary.SlotCount(); ++i)
@@ -292,10 +291,10 @@ void QZTime::RemoveGameAndUITimers() {
 void QZTime::RemoveAll() {
   QZTime* self = Singleton();
   // Entries added since the last rebuild are only in the maps: clear those too.
-  for (const PoolHandle h : *self->timeList) self->timerPool->HotOf(h).isActive = false;
+  for (const TimerRef& h : *self->timeList) h.hot->isActive = false;
   for (FlashPair* f : *self->flashList) f->isActive = false;
-  self->timeDictionary.ForEachValue([&](PoolHandle h) {
-    self->timerPool->HotOf(h).isActive = false;
+  self->timeDictionary.ForEachValue([&](TimerRef h) {
+    h.hot->isActive = false;
     self->timerPool->Retire(h);
   });
   self->flashDictionary.ForEachValue([&](FlashPair* p) {
@@ -312,23 +311,23 @@ void QZTime::RemoveAll() {
 std::vector<QZTime::TimeInfo> QZTime::TimeInfoList() const {
   std::vector<QZTime::TimeInfo> out;
   out.reserve(timeList->size());
-  for (const PoolHandle h : *timeList) out.push_back(InfoOf(h));
+  for (const TimerRef& h : *timeList) out.push_back(InfoOf(h));
   return out;
 }
 
 std::vector<const QZTime::TimerPair*> QZTime::TimeList() const {
   std::vector<const TimerPair*> out;
   out.reserve(timeList->size());
-  for (const PoolHandle h : *timeList) out.push_back(&timerPool->ColdOf(h));
+  for (const TimerRef& h : *timeList) out.push_back(h.cold);
   return out;
 }
 
 // ---------------------------------------------------------------- timer entries
 
-void QZTime::ArmTimer(PoolHandle h, int space, const QZ::VoidDelegate& d,
+void QZTime::ArmTimer(TimerRef h, int space, const QZ::VoidDelegate& d,
                       host::SceneObject* origin, float gapInSeconds, int repeatCount) {
-  TimerClock& clock = timerPool->HotOf(h);
-  TimerPair& pair = timerPool->ColdOf(h);
+  TimerClock& clock = *h.hot;
+  TimerPair& pair = *h.cold;
   pair.timeDelegate = d;
   clock.timeSpace = static_cast<std::uint8_t>(space);
   pair.originObject = origin;
@@ -340,12 +339,12 @@ void QZTime::ArmTimer(PoolHandle h, int space, const QZ::VoidDelegate& d,
   clock.currentGapInSeconds = 0;
 }
 
-QZTime::TimeInfo QZTime::InfoOf(PoolHandle h) const {
-  const TimerPair& pair = timerPool->ColdOf(h);
+QZTime::TimeInfo QZTime::InfoOf(TimerRef h) const {
+  const TimerPair& pair = *h.cold;
   QZTime::TimeInfo info;
   if (host::SceneObject* o = pair.originObject.Get()) info.baseObject = o->Name();
   info.methodName = pair.timeDelegate.Name();
-  info.timeGap = timerPool->HotOf(h).maxGapInSeconds;
+  info.timeGap = h.hot->maxGapInSeconds;
   return info;
 }
 

@@ -96,7 +96,9 @@ class QZTime : public host::Behaviour {
     void Flash();
   };
 
-  using TimerList = std::vector<PoolHandle>;
+  using TimerPool = SplitPool<TimerClock, TimerPair>;
+  using TimerRef = TimerPool::Entry;
+  using TimerList = std::vector<TimerRef>;
   using FlashList = std::vector<FlashPair*>;
 
   // --- the service ---
@@ -148,10 +150,10 @@ class QZTime : public host::Behaviour {
   void Initialize();
   void Tick();
   void RunTimers(const TimerList& timers);
-  void ArmTimer(PoolHandle h, int space, const QZ::VoidDelegate& d, host::SceneObject* origin,
+  void ArmTimer(TimerRef h, int space, const QZ::VoidDelegate& d, host::SceneObject* origin,
                 float gapInSeconds, int repeatCount);
   void AfterFiring(TimerClock& clock, TimerPair& pair);
-  TimeInfo InfoOf(PoolHandle h) const;
+  TimeInfo InfoOf(TimerRef h) const;
   void CalibrateList();
   void RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate);
@@ -166,11 +168,10 @@ class QZTime : public host::Behaviour {
 
   std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
   std::shared_ptr<TimerList> timeList = std::make_shared<TimerList>();
-  RegistrationMap<QZ::VoidDelegate, PoolHandle> timeDictionary;
+  RegistrationMap<QZ::VoidDelegate, TimerRef> timeDictionary;
   std::shared_ptr<FlashList> flashList = std::make_shared<FlashList>();
   RegistrationMap<QZ::VoidDelegate, FlashPair*> flashDictionary;
   // Entries live here; removed ones are recycled only outside every walk, after a rebuild.
-  using TimerPool = SplitPool<TimerClock, TimerPair>;
   std::shared_ptr<TimerPool> timerPool = std::make_shared<TimerPool>();
   std::shared_ptr<EntryPool<FlashPair>> flashPool = std::make_shared<EntryPool<FlashPair>>();
   int walking = 0;

@@ -1,15 +1,15 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <vector>
 
-// Names one entry of a SplitPool; the default names none.
-struct PoolHandle {
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-  std::uint32_t index = kNone;
-  explicit operator bool() const { return index != kNone; }
-  friend bool operator==(PoolHandle, PoolHandle) = default;
+// One entry of a SplitPool: its two parts; the default names none.
+template <class Hot, class Cold>
+struct SplitEntry {
+  Hot* hot = nullptr;
+  Cold* cold = nullptr;
+  explicit operator bool() const { return hot != nullptr; }
+  friend bool operator==(const SplitEntry&, const SplitEntry&) = default;
 };
 
 // Stable storage for entries that a walk reads in bulk: each entry is a small hot part, read on
@@ -19,45 +19,45 @@ struct PoolHandle {
 template <class Hot, class Cold>
 class SplitPool {
  public:
-  PoolHandle Acquire() {
-    if (!free_.empty()) {
-      const PoolHandle h = free_.back();
-      free_.pop_back();
-      return h;
-    }
-    if ((size_ & kMask) == 0) chunks_.push_back(std::make_unique<Chunk>());
-    return PoolHandle{size_++};
-  }
+  using Entry = SplitEntry<Hot, Cold>;
 
-  Hot& HotOf(PoolHandle h) { return chunks_[h.index >> kShift]->hot[h.index & kMask]; }
-  const Hot& HotOf(PoolHandle h) const { return chunks_[h.index >> kShift]->hot[h.index & kMask]; }
-  Cold& ColdOf(PoolHandle h) { return chunks_[h.index >> kShift]->cold[h.index & kMask]; }
-  const Cold& ColdOf(PoolHandle h) const {
-    return chunks_[h.index >> kShift]->cold[h.index & kMask];
+  Entry Acquire() {
+    if (!free_.empty()) {
+      const Entry e = free_.back();
+      free_.pop_back();
+      return e;
+    }
+    if (chunks_.empty() || used_ == kChunk) {
+      chunks_.push_back(std::make_unique<Chunk>());
+      used_ = 0;
+    }
+    Chunk& c = *chunks_.back();
+    const Entry e{&c.hot[used_], &c.cold[used_]};
+    ++used_;
+    return e;
   }
 
   // The entry may still be on a list being walked: it is kept as it is until released.
-  void Retire(PoolHandle h) { retired_.push_back(h); }
+  void Retire(Entry e) { retired_.push_back(e); }
 
   // Resets retired entries (dropping what their cold parts hold) and makes them reusable.
   void ReleaseRetired() {
-    for (PoolHandle h : retired_) {
-      HotOf(h) = Hot{};
-      ColdOf(h) = Cold{};
-      free_.push_back(h);
+    for (const Entry& e : retired_) {
+      *e.hot = Hot{};
+      *e.cold = Cold{};
+      free_.push_back(e);
     }
     retired_.clear();
   }
 
  private:
-  static constexpr std::uint32_t kShift = 8;
-  static constexpr std::uint32_t kMask = (1u << kShift) - 1;
+  static constexpr std::size_t kChunk = 256;
   struct Chunk {
-    Hot hot[std::size_t{1} << kShift];
-    Cold cold[std::size_t{1} << kShift];
+    Hot hot[kChunk];
+    Cold cold[kChunk];
   };
   std::vector<std::unique_ptr<Chunk>> chunks_;
-  std::uint32_t size_ = 0;
-  std::vector<PoolHandle> free_;
-  std::vector<PoolHandle> retired_;
+  std::size_t used_ = 0;
+  std::vector<Entry> free_;
+  std::vector<Entry> retired_;
 };
