@@ -104,18 +104,18 @@ void QZTime::Tick() {
 // Pause flags and deltas are read per entry, not once per tick: a callback that pauses, resumes
 // or sets the delta of a space changes what the entries after it see.
 void QZTime::RunTimers(const TimerList& timers) {
-  for (const TimerRef& h : timers) {
-    TimerClock& clock = *h.hot;
+  for (const TimerRef& t : timers) {
+    TimerClock& clock = *t.hot;
     if (!clock.isActive) continue;
     const TimeSpace& space = timeSpaces[clock.timeSpace];
     if (space.IsPaused()) continue;
     if (clock.isFrameUpdate) {
-      h.cold->timeDelegate();
+      t.cold->timeDelegate();
       continue;
     }
     clock.currentGapInSeconds += space.DeltaTime();
     if (clock.currentGapInSeconds < clock.maxGapInSeconds) continue;
-    TimerPair& pair = *h.cold;
+    TimerPair& pair = *t.cold;
     pair.timeDelegate();
     AfterFiring(clock, pair);
   }
@@ -138,7 +138,7 @@ void QZTime::ReleaseRetiredIfIdle() {
 void QZTime::CalibrateList() {
   auto timers = std::make_shared<TimerList>();
   timers->reserve(timeDictionary.Size());
-  timeDictionary.ForEachValue([&](TimerRef h) { timers->push_back(h); });
+  timeDictionary.ForEachValue([&](TimerRef t) { timers->push_back(t); });
   auto flashes = std::make_shared<FlashList>();
   flashes->reserve(flashDictionary.Size());
   flashDictionary.ForEachValue([&](FlashPair* p) { flashes->push_back(p); });
@@ -155,15 +155,15 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
                  host::SceneObject* originObject, float gapInSeconds, int repeatCount) {
   if (!timeDelegate) return;
   QZTime* self = Singleton();
-  TimerRef h;
+  TimerRef t;
   if (auto* found = self->timeDictionary.Find(timeDelegate)) {
-    h = *found;
+    t = *found;
   } else {
-    h = self->timerPool->Acquire();
-    self->timeDictionary.Insert(timeDelegate, h);
+    t = self->timerPool->Acquire();
+    self->timeDictionary.Insert(timeDelegate, t);
     mustCalibrate = true;
   }
-  self->ArmTimer(h, IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
+  self->ArmTimer(t, IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
 }
 
 void QZTime::Add(const QZ::VoidDelegate& timeDelegate, float gapInSeconds, int repeatCount) {
@@ -246,9 +246,9 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
   const host::ObjectId reference = referenceObject ? referenceObject->Id() : host::ObjectId{};
   for (std::size_t i = 0; i < self->timeDictionary.SlotCount(); ++i)
     if (self->timeDictionary.Occupied(i)) {
-      const TimerRef h = self->timeDictionary.ValueAt(i);
-      const TimerPair& pair = *h.cold;
-      if (h.hot->isActive && pair.originObject.Id() == reference)
+      const TimerRef t = self->timeDictionary.ValueAt(i);
+      const TimerPair& pair = *t.cold;
+      if (t.hot->isActive && pair.originObject.Id() == reference)
         self->RemoveTimerDirect(pair.timeDelegate);
     }
   for (std::size_t i = 0; i < self->flashDictionary.SlotCount(); ++i)
@@ -262,10 +262,10 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
 void QZTime::RemoveInSpace(int spaceIndex) {
   for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
     if (timeDictionary.Occupied(i)) {
-      const TimerRef h = timeDictionary.ValueAt(i);
-      const TimerClock& clock = *h.hot;
+      const TimerRef t = timeDictionary.ValueAt(i);
+      const TimerClock& clock = *t.hot;
       if (clock.isActive && clock.timeSpace == spaceIndex)
-        RemoveTimerDirect(h.cold->timeDelegate);
+        RemoveTimerDirect(t.cold->timeDelegate);
     }
   const TimeSpace* space = &timeSpaces[spaceIndex];
   for (std::size_t i = 0; i < flashDictionary.SlotCount(); ++i)
@@ -291,11 +291,11 @@ void QZTime::RemoveGameAndUITimers() {
 void QZTime::RemoveAll() {
   QZTime* self = Singleton();
   // Entries added since the last rebuild are only in the maps: clear those too.
-  for (const TimerRef& h : *self->timeList) h.hot->isActive = false;
+  for (const TimerRef& t : *self->timeList) t.hot->isActive = false;
   for (FlashPair* f : *self->flashList) f->isActive = false;
-  self->timeDictionary.ForEachValue([&](TimerRef h) {
-    h.hot->isActive = false;
-    self->timerPool->Retire(h);
+  self->timeDictionary.ForEachValue([&](TimerRef t) {
+    t.hot->isActive = false;
+    self->timerPool->Retire(t);
   });
   self->flashDictionary.ForEachValue([&](FlashPair* p) {
     p->isActive = false;
@@ -311,23 +311,23 @@ void QZTime::RemoveAll() {
 std::vector<QZTime::TimeInfo> QZTime::TimeInfoList() const {
   std::vector<QZTime::TimeInfo> out;
   out.reserve(timeList->size());
-  for (const TimerRef& h : *timeList) out.push_back(InfoOf(h));
+  for (const TimerRef& t : *timeList) out.push_back(InfoOf(t));
   return out;
 }
 
 std::vector<const QZTime::TimerPair*> QZTime::TimeList() const {
   std::vector<const TimerPair*> out;
   out.reserve(timeList->size());
-  for (const TimerRef& h : *timeList) out.push_back(h.cold);
+  for (const TimerRef& t : *timeList) out.push_back(t.cold);
   return out;
 }
 
 // ---------------------------------------------------------------- timer entries
 
-void QZTime::ArmTimer(TimerRef h, int space, const QZ::VoidDelegate& d,
+void QZTime::ArmTimer(TimerRef t, int space, const QZ::VoidDelegate& d,
                       host::SceneObject* origin, float gapInSeconds, int repeatCount) {
-  TimerClock& clock = *h.hot;
-  TimerPair& pair = *h.cold;
+  TimerClock& clock = *t.hot;
+  TimerPair& pair = *t.cold;
   pair.timeDelegate = d;
   clock.timeSpace = static_cast<std::uint8_t>(space);
   pair.originObject = origin;
@@ -339,12 +339,12 @@ void QZTime::ArmTimer(TimerRef h, int space, const QZ::VoidDelegate& d,
   clock.currentGapInSeconds = 0;
 }
 
-QZTime::TimeInfo QZTime::InfoOf(TimerRef h) const {
-  const TimerPair& pair = *h.cold;
+QZTime::TimeInfo QZTime::InfoOf(TimerRef t) const {
+  const TimerPair& pair = *t.cold;
   QZTime::TimeInfo info;
   if (host::SceneObject* o = pair.originObject.Get()) info.baseObject = o->Name();
   info.methodName = pair.timeDelegate.Name();
-  info.timeGap = h.hot->maxGapInSeconds;
+  info.timeGap = t.hot->maxGapInSeconds;
   return info;
 }
 

@@ -150,10 +150,10 @@ class QZTime : public host::Behaviour {
   void Initialize();
   void Tick();
   void RunTimers(const TimerList& timers);
-  void ArmTimer(TimerRef h, int space, const QZ::VoidDelegate& d, host::SceneObject* origin,
+  void ArmTimer(TimerRef t, int space, const QZ::VoidDelegate& d, host::SceneObject* origin,
                 float gapInSeconds, int repeatCount);
   void AfterFiring(TimerClock& clock, TimerPair& pair);
-  TimeInfo InfoOf(TimerRef h) const;
+  TimeInfo InfoOf(TimerRef t) const;
   void CalibrateList();
   void RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate);
