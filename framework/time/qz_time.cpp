@@ -86,7 +86,7 @@ void QZTime::Tick() {
   const std::shared_ptr<FlashList> flashes = flashList;
   ++walking;
   try {
-    RunTimers(*timers);
+    for (const TimerPair& t : *timers) t.Update(*this);
     for (FlashPair* f : *flashes) f->Update();
   } catch (const std::exception& e) {
     --walking;
@@ -101,34 +101,6 @@ void QZTime::Tick() {
   if (mustCalibrate) CalibrateList();
 }
 
-// Pause flags and deltas are read per entry, not once per tick: a callback that pauses, resumes
-// or sets the delta of a space changes what the entries after it see.
-void QZTime::RunTimers(const TimerList& timers) {
-  for (const TimerRef& t : timers) {
-    TimerClock& clock = *t.hot;
-    if (!clock.isActive) continue;
-    const TimeSpace& space = timeSpaces[clock.timeSpace];
-    if (space.IsPaused()) continue;
-    if (clock.isFrameUpdate) {
-      t.cold->timeDelegate();
-      continue;
-    }
-    clock.currentGapInSeconds += space.DeltaTime();
-    if (clock.currentGapInSeconds < clock.maxGapInSeconds) continue;
-    TimerPair& pair = *t.cold;
-    pair.timeDelegate();
-    AfterFiring(clock, pair);
-  }
-}
-
-void QZTime::AfterFiring(TimerClock& clock, TimerPair& pair) {
-  // The callback may have re-armed or removed this entry: work on the fields as they are now.
-  clock.currentGapInSeconds = 0;
-  ++pair.currentRepeatCount;
-  if (pair.currentRepeatCount == pair.maxRepeatCount && clock.isActive)
-    RemoveTimerDirect(pair.timeDelegate);
-}
-
 void QZTime::ReleaseRetiredIfIdle() {
   if (walking > 0) return;
   timerPool->ReleaseRetired();
@@ -138,7 +110,7 @@ void QZTime::ReleaseRetiredIfIdle() {
 void QZTime::CalibrateList() {
   auto timers = std::make_shared<TimerList>();
   timers->reserve(timeDictionary.Size());
-  timeDictionary.ForEachValue([&](TimerRef t) { timers->push_back(t); });
+  timeDictionary.ForEachValue([&](const TimerPair& t) { timers->push_back(t); });
   auto flashes = std::make_shared<FlashList>();
   flashes->reserve(flashDictionary.Size());
   flashDictionary.ForEachValue([&](FlashPair* p) { flashes->push_back(p); });
@@ -155,7 +127,7 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
                  host::SceneObject* originObject, float gapInSeconds, int repeatCount) {
   if (!timeDelegate) return;
   QZTime* self = Singleton();
-  TimerRef t;
+  TimerPair t;
   if (auto* found = self->timeDictionary.Find(timeDelegate)) {
     t = *found;
   } else {
@@ -163,7 +135,7 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
     self->timeDictionary.Insert(timeDelegate, t);
     mustCalibrate = true;
   }
-  self->ArmTimer(t, IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
+  t.Initialize(IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
 }
 
 void QZTime::Add(const QZ::VoidDelegate& timeDelegate, float gapInSeconds, int repeatCount) {
@@ -208,7 +180,7 @@ void QZTime::Flash(TimeSpaceType type, const QZ::VoidDelegate& flashOn,
 
 void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
   QZTime* self = Singleton();
-  if (const TimerRef timer = self->timeDictionary.Erase(timerDelegate)) {
+  if (const TimerPair timer = self->timeDictionary.Erase(timerDelegate)) {
     timer.hot->isActive = false;
     self->timerPool->Retire(timer);
   } else if (FlashPair* flash = self->flashDictionary.Erase(timerDelegate)) {
@@ -220,7 +192,7 @@ void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
 }
 
 void QZTime::RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate) {
-  if (const TimerRef timer = timeDictionary.Erase(timerDelegate)) {
+  if (const TimerPair timer = timeDictionary.Erase(timerDelegate)) {
     timer.hot->isActive = false;
     timerPool->Retire(timer);
   }
@@ -246,10 +218,7 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
   const host::ObjectId reference = referenceObject ? referenceObject->Id() : host::ObjectId{};
   for (std::size_t i = 0; i < self->timeDictionary.SlotCount(); ++i)
     if (self->timeDictionary.Occupied(i)) {
-      const TimerRef t = self->timeDictionary.ValueAt(i);
-      const TimerPair& pair = *t.cold;
-      if (t.hot->isActive && pair.originObject.Id() == reference)
-        self->RemoveTimerDirect(pair.timeDelegate);
+      self->timeDictionary.ValueAt(i).CheckAndRemove(*self, reference);
     }
   for (std::size_t i = 0; i < self->flashDictionary.SlotCount(); ++i)
     if (self->flashDictionary.Occupied(i)) {
@@ -262,10 +231,7 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
 void QZTime::RemoveInSpace(int spaceIndex) {
   for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
     if (timeDictionary.Occupied(i)) {
-      const TimerRef t = timeDictionary.ValueAt(i);
-      const TimerClock& clock = *t.hot;
-      if (clock.isActive && clock.timeSpace == spaceIndex)
-        RemoveTimerDirect(t.cold->timeDelegate);
+      timeDictionary.ValueAt(i).CheckAndRemoveIfTimeSpace(*this, spaceIndex);
     }
   const TimeSpace* space = &timeSpaces[spaceIndex];
   for (std::size_t i = 0; i < flashDictionary.SlotCount(); ++i)
@@ -291,9 +257,9 @@ void QZTime::RemoveGameAndUITimers() {
 void QZTime::RemoveAll() {
   QZTime* self = Singleton();
   // Entries added since the last rebuild are only in the maps: clear those too.
-  for (const TimerRef& t : *self->timeList) t.hot->isActive = false;
+  for (const TimerPair& t : *self->timeList) t.hot->isActive = false;
   for (FlashPair* f : *self->flashList) f->isActive = false;
-  self->timeDictionary.ForEachValue([&](TimerRef t) {
+  self->timeDictionary.ForEachValue([&](const TimerPair& t) {
     t.hot->isActive = false;
     self->timerPool->Retire(t);
   });
@@ -311,40 +277,50 @@ void QZTime::RemoveAll() {
 std::vector<QZTime::TimeInfo> QZTime::TimeInfoList() const {
   std::vector<QZTime::TimeInfo> out;
   out.reserve(timeList->size());
-  for (const TimerRef& t : *timeList) out.push_back(InfoOf(t));
-  return out;
-}
-
-std::vector<const QZTime::TimerPair*> QZTime::TimeList() const {
-  std::vector<const TimerPair*> out;
-  out.reserve(timeList->size());
-  for (const TimerRef& t : *timeList) out.push_back(t.cold);
+  for (const TimerPair& t : *timeList) out.push_back(t.TimeInfo());
   return out;
 }
 
 // ---------------------------------------------------------------- timer entries
 
-void QZTime::ArmTimer(TimerRef t, int space, const QZ::VoidDelegate& d,
-                      host::SceneObject* origin, float gapInSeconds, int repeatCount) {
-  TimerClock& clock = *t.hot;
-  TimerPair& pair = *t.cold;
-  pair.timeDelegate = d;
-  clock.timeSpace = static_cast<std::uint8_t>(space);
-  pair.originObject = origin;
+void QZTime::TimerPair::Initialize(int spaceIndex, const QZ::VoidDelegate& d,
+                                   host::SceneObject* origin, float gapInSeconds, int repeatCount) {
+  TimerClock& clock = *hot;
+  TimerData& data = *cold;
+  data.timeDelegate = d;
+  clock.timeSpace = static_cast<std::uint8_t>(spaceIndex);
+  data.originObject = origin;
   clock.maxGapInSeconds = gapInSeconds;
-  pair.maxRepeatCount = repeatCount;
+  data.maxRepeatCount = repeatCount;
   clock.isActive = true;
-  pair.currentRepeatCount = 0;
+  data.currentRepeatCount = 0;
   clock.isFrameUpdate = gapInSeconds == 0;
   clock.currentGapInSeconds = 0;
 }
 
-QZTime::TimeInfo QZTime::InfoOf(TimerRef t) const {
-  const TimerPair& pair = *t.cold;
+// Removal goes to the service the timer belongs to, never to whichever is current now.
+void QZTime::TimerPair::AfterFiring(QZTime& service) const {
+  // The callback may have re-armed or removed this entry: work on the fields as they are now.
+  hot->currentGapInSeconds = 0;
+  ++cold->currentRepeatCount;
+  if (cold->currentRepeatCount == cold->maxRepeatCount && hot->isActive)
+    service.RemoveTimerDirect(cold->timeDelegate);
+}
+
+void QZTime::TimerPair::CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const {
+  if (hot->isActive && cold->originObject.Id() == referenceObject)
+    service.RemoveTimerDirect(cold->timeDelegate);
+}
+
+void QZTime::TimerPair::CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const {
+  if (hot->isActive && hot->timeSpace == spaceIndex) service.RemoveTimerDirect(cold->timeDelegate);
+}
+
+QZTime::TimeInfo QZTime::TimerPair::TimeInfo() const {
   QZTime::TimeInfo info;
-  if (host::SceneObject* o = pair.originObject.Get()) info.baseObject = o->Name();
-  info.methodName = pair.timeDelegate.Name();
-  info.timeGap = t.hot->maxGapInSeconds;
+  if (host::SceneObject* o = cold->originObject.Get()) info.baseObject = o->Name();
+  info.methodName = cold->timeDelegate.Name();
+  info.timeGap = hot->maxGapInSeconds;
   return info;
 }
 

@@ -52,8 +52,9 @@ class QZTime : public host::Behaviour {
     float timeGap = 0;
   };
 
-  // What the tick reads of every timer on every tick, kept apart from the rest of the entry
-  // (TimerPair, read when it fires) so the walk streams a few bytes per timer.
+  // One timer is stored in two parts: what the tick reads of it on every tick (TimerClock),
+  // kept together for all timers so the walk streams a few bytes each, and the rest
+  // (TimerData), read only when it fires or is looked up.
   struct TimerClock {
     float currentGapInSeconds = 0;
     float maxGapInSeconds = 1;
@@ -61,13 +62,43 @@ class QZTime : public host::Behaviour {
     bool isFrameUpdate = false;
     bool isActive = false;
   };
-
-  class TimerPair {
-   public:
+  struct TimerData {
     QZ::VoidDelegate timeDelegate;
     host::Ref<host::SceneObject> originObject;
     int maxRepeatCount = 0;
     int currentRepeatCount = 0;
+  };
+
+  // One timer: a handle on its two parts, with the timer's operations.
+  class TimerPair : public SplitEntry<TimerClock, TimerData> {
+   public:
+    TimerPair() = default;
+    TimerPair(SplitEntry<TimerClock, TimerData> e) : SplitEntry(e) {}
+
+    void Initialize(int spaceIndex, const QZ::VoidDelegate& d, host::SceneObject* origin,
+                    float gapInSeconds, int repeatCount);
+    // The per-tick step, inline: it runs once per timer per frame. Pause flags and deltas are
+    // read per entry: a callback that pauses or sets the delta of a space changes what the
+    // entries after it see in the same tick.
+    void Update(QZTime& service) const {
+      TimerClock& clock = *hot;
+      if (!clock.isActive) return;
+      const TimeSpace& space = service.timeSpaces[clock.timeSpace];
+      if (space.IsPaused()) return;
+      if (clock.isFrameUpdate) {
+        cold->timeDelegate();
+        return;
+      }
+      clock.currentGapInSeconds += space.DeltaTime();
+      if (clock.currentGapInSeconds < clock.maxGapInSeconds) return;
+      cold->timeDelegate();
+      AfterFiring(service);
+    }
+    void AfterFiring(QZTime& service) const;
+    void CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const;
+    void CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const;
+    QZTime::TimeInfo TimeInfo() const;
+    const QZ::VoidDelegate& TimeDelegate() const { return cold->timeDelegate; }
   };
 
   class FlashPair {
@@ -96,9 +127,8 @@ class QZTime : public host::Behaviour {
     void Flash();
   };
 
-  using TimerPool = SplitPool<TimerClock, TimerPair>;
-  using TimerRef = TimerPool::Entry;
-  using TimerList = std::vector<TimerRef>;
+  using TimerPool = SplitPool<TimerClock, TimerData>;
+  using TimerList = std::vector<TimerPair>;
   using FlashList = std::vector<FlashPair*>;
 
   // --- the service ---
@@ -138,7 +168,7 @@ class QZTime : public host::Behaviour {
   std::vector<TimeInfo> TimeInfoList() const;
 
   // Inspection (tests, tools).
-  std::vector<const TimerPair*> TimeList() const;
+  const TimerList& TimeList() const { return *timeList; }
   const FlashList& FlashListEntries() const { return *flashList; }
   std::size_t TimerCount() const { return timeDictionary.Size(); }
   std::size_t FlashCount() const { return flashDictionary.Size(); }
@@ -149,11 +179,6 @@ class QZTime : public host::Behaviour {
  private:
   void Initialize();
   void Tick();
-  void RunTimers(const TimerList& timers);
-  void ArmTimer(TimerRef t, int space, const QZ::VoidDelegate& d, host::SceneObject* origin,
-                float gapInSeconds, int repeatCount);
-  void AfterFiring(TimerClock& clock, TimerPair& pair);
-  TimeInfo InfoOf(TimerRef t) const;
   void CalibrateList();
   void RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate);
@@ -168,7 +193,7 @@ class QZTime : public host::Behaviour {
 
   std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
   std::shared_ptr<TimerList> timeList = std::make_shared<TimerList>();
-  RegistrationMap<QZ::VoidDelegate, TimerRef> timeDictionary;
+  RegistrationMap<QZ::VoidDelegate, TimerPair> timeDictionary;
   std::shared_ptr<FlashList> flashList = std::make_shared<FlashList>();
   RegistrationMap<QZ::VoidDelegate, FlashPair*> flashDictionary;
   // Entries live here; removed ones are recycled only outside every walk, after a rebuild.

@@ -54,7 +54,7 @@ TEST_F(Timers, ArmingAgainWithAnEqualDelegateReArmsInPlace) {
   Step(0.25f, 20);
   EXPECT_EQ(FramesOf("p.A"), (std::vector<int>{20})) << "gap 4, gathered time restarted";
   ASSERT_EQ(QZTime::Singleton()->TimeList().size(), 1u);
-  EXPECT_EQ(QZTime::Singleton()->TimeList()[0]->timeDelegate, D(p, &Probe::B));
+  EXPECT_EQ(QZTime::Singleton()->TimeList()[0].TimeDelegate(), D(p, &Probe::B));
 }
 
 // A Probe subclass whose callbacks change the registry while the tick walks it.
