@@ -88,7 +88,27 @@ void BM_PlainStdFunctionLoop(benchmark::State& state) {
       static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
+// The floor the delegates set: the same calls through a contiguous array of delegates (weak
+// targets, so each call also tests liveness), measured against the plain loop of the same run.
+void BM_PlainDelegateLoop(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Scene scene(n);
+  std::vector<QZ::VoidDelegate> calls;
+  calls.reserve(n);
+  for (Target* t : scene.targets) calls.push_back(QZ::VoidDelegate::Of<&Target::Hit>(t));
+  const double baseline = PlainLoopNanos(scene.targets);
+  const auto a = Clock::now();
+  for (auto _ : state)
+    for (auto& d : calls) d();
+  const auto b = Clock::now();
+  state.counters["ratio_to_plain_loop"] = NanosPerPass(a, b, state.iterations()) / baseline;
+  state.counters["ns_per_timer"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 BENCHMARK(BM_PlainStdFunctionLoop)->Arg(1000)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_PlainDelegateLoop)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_TickGapZero)->Arg(1000)->Arg(10000)->Arg(100000);
 BENCHMARK(BM_TickGap)->Arg(1000)->Arg(10000)->Arg(100000);
 

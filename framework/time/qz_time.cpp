@@ -32,15 +32,14 @@ QZTime* QZTime::Singleton() {
 }
 
 void QZTime::Initialize() {
-  for (int i = 0; i < kTimeSpaceCount; ++i) timeSpaces[i] = std::make_shared<TimeSpace>();
-  gameTimeSpace = timeSpaces[0].get();
+  // The four spaces were made fresh with the component; run the first tick at once.
   Tick();
 }
 
-QZTime::TimeSpace* QZTime::SpaceOf(TimeSpaceType type) {
+int QZTime::IndexOf(TimeSpaceType type) {
   const int i = static_cast<int>(type);
   // A value outside the four falls back to the game space.
-  return (i >= 0 && i < kTimeSpaceCount) ? timeSpaces[i].get() : gameTimeSpace;
+  return (i >= 0 && i < kTimeSpaceCount) ? i : 0;
 }
 
 void QZTime::TimeSpace::Update() {
@@ -55,7 +54,7 @@ void QZTime::TimeSpace::Update() {
   deltaTime_ = currentScale * frameDelta;
 }
 
-float QZTime::DeltaTime() { return Singleton()->gameTimeSpace->DeltaTime(); }
+float QZTime::DeltaTime() { return Singleton()->timeSpaces[0].DeltaTime(); }
 
 QZTime::TimeSpace& QZTime::GetTimeSpaceOf(TimeSpaceType type) { return *Singleton()->SpaceOf(type); }
 
@@ -66,28 +65,28 @@ void QZTime::SetTimeScale(TimeSpaceType type, float targetScale, float scaleChan
 void QZTime::Pause(TimeSpaceType type) { GetTimeSpaceOf(type).Pause(); }
 void QZTime::Resume(TimeSpaceType type) { GetTimeSpaceOf(type).Resume(); }
 void QZTime::PauseAll() {
-  for (auto& s : Singleton()->timeSpaces) s->Pause();
+  for (auto& s : Singleton()->timeSpaces) s.Pause();
 }
 void QZTime::ResumeAll() {
-  for (auto& s : Singleton()->timeSpaces) s->Resume();
+  for (auto& s : Singleton()->timeSpaces) s.Resume();
 }
 bool QZTime::IsPausedFor(TimeSpaceType type) { return GetTimeSpaceOf(type).IsPaused(); }
 
 void QZTime::Update() { Tick(); }
 
 void QZTime::Tick() {
-  for (auto& s : timeSpaces) s->Update();
+  for (auto& s : timeSpaces) s.Update();
   // The walks hold their own reference to the lists: a rebuild or RemoveAll from a callback
   // replaces the members, never the vectors being walked. Callbacks may add (the entry joins at
   // the rebuild below), re-arm (in place, counters reset) or remove (inactive at once, skipped)
   // any entry, their own included, and may destroy objects (weak targets are then not called).
-  // Entries are never recycled while a walk is under way, so every pointer on these lists stays
+  // Entries are never recycled while a walk is under way, so every entry on these lists stays
   // the entry it was when the list was made.
   const std::shared_ptr<TimerList> timers = timeList;
   const std::shared_ptr<FlashList> flashes = flashList;
   ++walking;
   try {
-    for (TimerPair* t : *timers) t->Update();
+    for (const TimerPair& t : *timers) t.Update(*this);
     for (FlashPair* f : *flashes) f->Update();
   } catch (const std::exception& e) {
     --walking;
@@ -111,7 +110,7 @@ void QZTime::ReleaseRetiredIfIdle() {
 void QZTime::CalibrateList() {
   auto timers = std::make_shared<TimerList>();
   timers->reserve(timeDictionary.Size());
-  timeDictionary.ForEachValue([&](TimerPair* p) { timers->push_back(p); });
+  timeDictionary.ForEachValue([&](const TimerPair& t) { timers->push_back(t); });
   auto flashes = std::make_shared<FlashList>();
   flashes->reserve(flashDictionary.Size());
   flashDictionary.ForEachValue([&](FlashPair* p) { flashes->push_back(p); });
@@ -128,15 +127,15 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
                  host::SceneObject* originObject, float gapInSeconds, int repeatCount) {
   if (!timeDelegate) return;
   QZTime* self = Singleton();
-  TimerPair* pair;
+  TimerPair t;
   if (auto* found = self->timeDictionary.Find(timeDelegate)) {
-    pair = *found;
+    t = *found;
   } else {
-    pair = self->timerPool->Acquire();
-    self->timeDictionary.Insert(timeDelegate, pair);
+    t = self->timerPool->Acquire();
+    self->timeDictionary.Insert(timeDelegate, t);
     mustCalibrate = true;
   }
-  pair->Initialize(self->SpaceOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
+  t.Initialize(IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
 }
 
 void QZTime::Add(const QZ::VoidDelegate& timeDelegate, float gapInSeconds, int repeatCount) {
@@ -181,8 +180,8 @@ void QZTime::Flash(TimeSpaceType type, const QZ::VoidDelegate& flashOn,
 
 void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
   QZTime* self = Singleton();
-  if (TimerPair* timer = self->timeDictionary.Erase(timerDelegate)) {
-    timer->isActive = false;
+  if (const TimerPair timer = self->timeDictionary.Erase(timerDelegate)) {
+    timer.hot->isActive = false;
     self->timerPool->Retire(timer);
   } else if (FlashPair* flash = self->flashDictionary.Erase(timerDelegate)) {
     flash->isActive = false;
@@ -193,8 +192,8 @@ void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
 }
 
 void QZTime::RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate) {
-  if (TimerPair* timer = timeDictionary.Erase(timerDelegate)) {
-    timer->isActive = false;
+  if (const TimerPair timer = timeDictionary.Erase(timerDelegate)) {
+    timer.hot->isActive = false;
     timerPool->Retire(timer);
   }
   mustCalibrate = true;
@@ -216,10 +215,10 @@ void QZTime::RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate) {
 // walk may or may not visit, and may remove any.
 void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
   QZTime* self = Singleton();
+  const host::ObjectId reference = referenceObject ? referenceObject->Id() : host::ObjectId{};
   for (std::size_t i = 0; i < self->timeDictionary.SlotCount(); ++i)
     if (self->timeDictionary.Occupied(i)) {
-      TimerPair* p = self->timeDictionary.ValueAt(i);
-      p->CheckAndRemove(referenceObject);
+      self->timeDictionary.ValueAt(i).CheckAndRemove(*self, reference);
     }
   for (std::size_t i = 0; i < self->flashDictionary.SlotCount(); ++i)
     if (self->flashDictionary.Occupied(i)) {
@@ -229,12 +228,12 @@ void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
   mustCalibrate = true;
 }
 
-void QZTime::RemoveInSpace(const TimeSpace* space) {
+void QZTime::RemoveInSpace(int spaceIndex) {
   for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
     if (timeDictionary.Occupied(i)) {
-      TimerPair* p = timeDictionary.ValueAt(i);
-      p->CheckAndRemoveIfTimeSpace(space);
+      timeDictionary.ValueAt(i).CheckAndRemoveIfTimeSpace(*this, spaceIndex);
     }
+  const TimeSpace* space = &timeSpaces[spaceIndex];
   for (std::size_t i = 0; i < flashDictionary.SlotCount(); ++i)
     if (flashDictionary.Occupied(i)) {
       FlashPair* p = flashDictionary.ValueAt(i);
@@ -244,25 +243,25 @@ void QZTime::RemoveInSpace(const TimeSpace* space) {
 
 void QZTime::RemoveGameTimers() {
   QZTime* self = Singleton();
-  self->RemoveInSpace(self->SpaceOf(TimeSpaceType::Game));
+  self->RemoveInSpace(IndexOf(TimeSpaceType::Game));
   self->CalibrateList();
 }
 
 void QZTime::RemoveGameAndUITimers() {
   QZTime* self = Singleton();
-  self->RemoveInSpace(self->SpaceOf(TimeSpaceType::Game));
-  self->RemoveInSpace(self->SpaceOf(TimeSpaceType::UI));
+  self->RemoveInSpace(IndexOf(TimeSpaceType::Game));
+  self->RemoveInSpace(IndexOf(TimeSpaceType::UI));
   self->CalibrateList();
 }
 
 void QZTime::RemoveAll() {
   QZTime* self = Singleton();
   // Entries added since the last rebuild are only in the maps: clear those too.
-  for (TimerPair* t : *self->timeList) t->isActive = false;
+  for (const TimerPair& t : *self->timeList) t.hot->isActive = false;
   for (FlashPair* f : *self->flashList) f->isActive = false;
-  self->timeDictionary.ForEachValue([&](TimerPair* p) {
-    p->isActive = false;
-    self->timerPool->Retire(p);
+  self->timeDictionary.ForEachValue([&](const TimerPair& t) {
+    t.hot->isActive = false;
+    self->timerPool->Retire(t);
   });
   self->flashDictionary.ForEachValue([&](FlashPair* p) {
     p->isActive = false;
@@ -278,52 +277,50 @@ void QZTime::RemoveAll() {
 std::vector<QZTime::TimeInfo> QZTime::TimeInfoList() const {
   std::vector<QZTime::TimeInfo> out;
   out.reserve(timeList->size());
-  for (const TimerPair* t : *timeList) out.push_back(t->TimeInfo());
+  for (const TimerPair& t : *timeList) out.push_back(t.TimeInfo());
   return out;
 }
 
 // ---------------------------------------------------------------- timer entries
 
-void QZTime::TimerPair::Initialize(TimeSpace* space, const QZ::VoidDelegate& d,
+void QZTime::TimerPair::Initialize(int spaceIndex, const QZ::VoidDelegate& d,
                                    host::SceneObject* origin, float gapInSeconds, int repeatCount) {
-  timeDelegate = d;
-  timeSpace = space;
-  originObject = origin;
-  maxGapInSeconds = gapInSeconds;
-  maxRepeatCount = repeatCount;
-  isActive = true;
-  currentRepeatCount = 0;
-  isFrameUpdate = gapInSeconds == 0;
-  currentGapInSeconds = 0;
+  TimerClock& clock = *hot;
+  TimerData& data = *cold;
+  data.timeDelegate = d;
+  clock.timeSpace = static_cast<std::uint8_t>(spaceIndex);
+  data.originObject = origin;
+  clock.maxGapInSeconds = gapInSeconds;
+  data.maxRepeatCount = repeatCount;
+  clock.isActive = true;
+  data.currentRepeatCount = 0;
+  clock.isFrameUpdate = gapInSeconds == 0;
+  clock.currentGapInSeconds = 0;
 }
 
-void QZTime::TimerPair::AfterFiring() {
+// Removal goes to the service the timer belongs to, never to whichever is current now.
+void QZTime::TimerPair::AfterFiring(QZTime& service) const {
   // The callback may have re-armed or removed this entry: work on the fields as they are now.
-  currentGapInSeconds = 0;
-  ++currentRepeatCount;
-  if (currentRepeatCount == maxRepeatCount && isActive) {
-    if (QZTime* t = _Singleton.Get()) t->RemoveTimerDirect(timeDelegate);
-  }
+  hot->currentGapInSeconds = 0;
+  ++cold->currentRepeatCount;
+  if (cold->currentRepeatCount == cold->maxRepeatCount && hot->isActive)
+    service.RemoveTimerDirect(cold->timeDelegate);
 }
 
-void QZTime::TimerPair::CheckAndRemove(host::SceneObject* referenceObject) {
-  if (isActive && originObject.Id() == (referenceObject ? referenceObject->Id() : host::ObjectId{}))
-    {
-    if (QZTime* t = _Singleton.Get()) t->RemoveTimerDirect(timeDelegate);
-  }
+void QZTime::TimerPair::CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const {
+  if (hot->isActive && cold->originObject.Id() == referenceObject)
+    service.RemoveTimerDirect(cold->timeDelegate);
 }
 
-void QZTime::TimerPair::CheckAndRemoveIfTimeSpace(const TimeSpace* space) {
-  if (isActive && timeSpace == space) {
-    if (QZTime* t = _Singleton.Get()) t->RemoveTimerDirect(timeDelegate);
-  }
+void QZTime::TimerPair::CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const {
+  if (hot->isActive && hot->timeSpace == spaceIndex) service.RemoveTimerDirect(cold->timeDelegate);
 }
 
 QZTime::TimeInfo QZTime::TimerPair::TimeInfo() const {
   QZTime::TimeInfo info;
-  if (host::SceneObject* o = originObject.Get()) info.baseObject = o->Name();
-  info.methodName = timeDelegate.Name();
-  info.timeGap = maxGapInSeconds;
+  if (host::SceneObject* o = cold->originObject.Get()) info.baseObject = o->Name();
+  info.methodName = cold->timeDelegate.Name();
+  info.timeGap = hot->maxGapInSeconds;
   return info;
 }
 

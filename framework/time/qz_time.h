@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "framework/time/entry_pool.h"
 #include "framework/time/qz_shared.h"
 #include "framework/time/registration_map.h"
+#include "framework/time/split_pool.h"
 #include "platform/host/component.h"
 #include "platform/host/scene_object.h"
 
@@ -50,37 +52,53 @@ class QZTime : public host::Behaviour {
     float timeGap = 0;
   };
 
-  // Fields a tick reads come first: one entry is walked in one or two cache lines.
-  class alignas(64) TimerPair {
-   public:
-    bool isActive = false;
-    bool isFrameUpdate = false;
-    TimeSpace* timeSpace = nullptr;
-    float maxGapInSeconds = 1;
+  // One timer is stored in two parts: what the tick reads of it on every tick (TimerClock),
+  // kept together for all timers so the walk streams a few bytes each, and the rest
+  // (TimerData), read only when it fires or is looked up.
+  struct TimerClock {
     float currentGapInSeconds = 0;
-    int maxRepeatCount = 0;
-    int currentRepeatCount = 0;
+    float maxGapInSeconds = 1;
+    std::uint8_t timeSpace = 0;  // index into timeSpaces
+    bool isFrameUpdate = false;
+    bool isActive = false;
+  };
+  struct TimerData {
     QZ::VoidDelegate timeDelegate;
     host::Ref<host::SceneObject> originObject;
+    int maxRepeatCount = 0;
+    int currentRepeatCount = 0;
+  };
 
-    void Initialize(TimeSpace* space, const QZ::VoidDelegate& d, host::SceneObject* origin,
+  // One timer: a handle on its two parts, with the timer's operations.
+  class TimerPair : public SplitEntry<TimerClock, TimerData> {
+   public:
+    TimerPair() = default;
+    TimerPair(SplitEntry<TimerClock, TimerData> e) : SplitEntry(e) {}
+
+    void Initialize(int spaceIndex, const QZ::VoidDelegate& d, host::SceneObject* origin,
                     float gapInSeconds, int repeatCount);
-    // The per-tick step, inline: it runs once per timer per frame.
-    void Update() {
-      if (!isActive || timeSpace->IsPaused()) return;
-      if (isFrameUpdate) {
-        timeDelegate();
+    // The per-tick step, inline: it runs once per timer per frame. Pause flags and deltas are
+    // read per entry: a callback that pauses or sets the delta of a space changes what the
+    // entries after it see in the same tick.
+    void Update(QZTime& service) const {
+      TimerClock& clock = *hot;
+      if (!clock.isActive) return;
+      const TimeSpace& space = service.timeSpaces[clock.timeSpace];
+      if (space.IsPaused()) return;
+      if (clock.isFrameUpdate) {
+        cold->timeDelegate();
         return;
       }
-      currentGapInSeconds += timeSpace->DeltaTime();
-      if (currentGapInSeconds < maxGapInSeconds) return;
-      timeDelegate();
-      AfterFiring();
+      clock.currentGapInSeconds += space.DeltaTime();
+      if (clock.currentGapInSeconds < clock.maxGapInSeconds) return;
+      cold->timeDelegate();
+      AfterFiring(service);
     }
-    void AfterFiring();
-    void CheckAndRemove(host::SceneObject* referenceObject);
-    void CheckAndRemoveIfTimeSpace(const TimeSpace* space);
+    void AfterFiring(QZTime& service) const;
+    void CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const;
+    void CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const;
     QZTime::TimeInfo TimeInfo() const;
+    const QZ::VoidDelegate& TimeDelegate() const { return cold->timeDelegate; }
   };
 
   class FlashPair {
@@ -109,7 +127,8 @@ class QZTime : public host::Behaviour {
     void Flash();
   };
 
-  using TimerList = std::vector<TimerPair*>;
+  using TimerPool = SplitPool<TimerClock, TimerData>;
+  using TimerList = std::vector<TimerPair>;
   using FlashList = std::vector<FlashPair*>;
 
   // --- the service ---
@@ -163,22 +182,22 @@ class QZTime : public host::Behaviour {
   void CalibrateList();
   void RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate);
-  void RemoveInSpace(const TimeSpace* space);
-  TimeSpace* SpaceOf(TimeSpaceType type);
+  void RemoveInSpace(int space);
+  static int IndexOf(TimeSpaceType type);
+  TimeSpace* SpaceOf(TimeSpaceType type) { return &timeSpaces[IndexOf(type)]; }
   static void ResetStatics();
 
   static host::Ref<host::SceneObject> parentObject;
   static host::Ref<QZTime> _Singleton;
   static bool mustCalibrate;
 
-  std::array<std::shared_ptr<TimeSpace>, kTimeSpaceCount> timeSpaces;
-  TimeSpace* gameTimeSpace = nullptr;
+  std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
   std::shared_ptr<TimerList> timeList = std::make_shared<TimerList>();
-  RegistrationMap<QZ::VoidDelegate, TimerPair*> timeDictionary;
+  RegistrationMap<QZ::VoidDelegate, TimerPair> timeDictionary;
   std::shared_ptr<FlashList> flashList = std::make_shared<FlashList>();
   RegistrationMap<QZ::VoidDelegate, FlashPair*> flashDictionary;
   // Entries live here; removed ones are recycled only outside every walk, after a rebuild.
-  std::shared_ptr<EntryPool<TimerPair>> timerPool = std::make_shared<EntryPool<TimerPair>>();
+  std::shared_ptr<TimerPool> timerPool = std::make_shared<TimerPool>();
   std::shared_ptr<EntryPool<FlashPair>> flashPool = std::make_shared<EntryPool<FlashPair>>();
   int walking = 0;
   void ReleaseRetiredIfIdle();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "framework/time/qz_time.h"
 #include "platform/host/host.h"
 #include "tests/framework/time/time_fixture.h"
@@ -50,7 +54,7 @@ TEST_F(Timers, ArmingAgainWithAnEqualDelegateReArmsInPlace) {
   Step(0.25f, 20);
   EXPECT_EQ(FramesOf("p.A"), (std::vector<int>{20})) << "gap 4, gathered time restarted";
   ASSERT_EQ(QZTime::Singleton()->TimeList().size(), 1u);
-  EXPECT_EQ(QZTime::Singleton()->TimeList()[0]->timeDelegate, D(p, &Probe::B));
+  EXPECT_EQ(QZTime::Singleton()->TimeList()[0].TimeDelegate(), D(p, &Probe::B));
 }
 
 // A Probe subclass whose callbacks change the registry while the tick walks it.
@@ -104,6 +108,49 @@ TEST_F(Timers, ChangesDuringTheTickFollowTheWalkRules) {
   Step(0.1f);
   EXPECT_EQ(FramesOf("m.E"), std::vector<int>{}) << journal.size();
   EXPECT_EQ(FramesOf("m.A").size(), 1u);
+}
+
+// Pause flags and deltas are read entry by entry: a change made by a callback applies to the
+// entries after it in the same tick, timers and flashes alike; a new scale waits for the next tick.
+TEST_F(Timers, ASpaceChangedByACallbackAppliesToTheEntriesAfterIt) {
+  struct Row {
+    const char* what;
+    bool gamePausedBefore;
+    std::function<void()> change;
+    std::vector<std::string> fired;
+  };
+  const Row rows[] = {
+      {"pause", false, [] { QZTime::Pause(Space::Game); }, {"p.A", "m.A", "p.D"}},
+      {"resume", true, [] { QZTime::Resume(Space::Game); }, {"m.A", "p.B", "p.D"}},
+      {"set delta", false, [] { QZTime::GetTimeSpaceOf(Space::Game).DeltaTime(1); },
+       {"p.A", "m.A", "p.B", "p.C", "p.D", "p.off"}},
+      {"rescale", false, [] { QZTime::SetTimeScale(Space::Game, 8, 15); },
+       {"p.A", "m.A", "p.B", "p.D"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    host::Host::ResetForTests();
+    QZTime::Singleton();
+    p = MakeProbe();
+    auto* m = H().CreateObject("m")->AddComponent<Meddler>(&journal, "m");
+    QZTime::Add(Space::Game, D(p, &Probe::A), 0, 0);                       // before the change
+    QZTime::Add(Space::UI, QZ::VoidDelegate(m, &Meddler::MeddleA), 0, 0);  // makes it
+    QZTime::Add(Space::Game, D(p, &Probe::B), 0, 0);
+    QZTime::Add(Space::Game, D(p, &Probe::C), 1, 0);
+    QZTime::Add(Space::UI, D(p, &Probe::D), 0, 0);
+    QZTime::Flash(Space::Game, D(p, &Probe::On), D(p, &Probe::Off), 1, 0);
+    if (r.gamePausedBefore) QZTime::Pause(Space::Game);
+    Step(0.25f);  // joins
+    journal.clear();
+    m->onA = [m, &r] {
+      m->onA = nullptr;
+      r.change();
+    };
+    Step(0.25f);
+    std::vector<std::string> fired;
+    for (const std::string& line : journal) fired.push_back(line.substr(0, line.rfind('@')));
+    EXPECT_EQ(fired, r.fired);
+  }
 }
 
 TEST_F(Timers, ReArmingFromItsOwnCallbackCountsThisFiringAsTheFirst) {
