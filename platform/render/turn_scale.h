@@ -4,8 +4,9 @@
 #include <vector>
 
 // Bilinear sampling of a picture turned by a quarter (with or without a mirror) and scaled, in
-// one pass with no turned copy: destination x runs along the source's rows, destination y along
-// its columns. The camera frame reaches the screen this way every frame.
+// one pass per strip, without a turned copy of the whole picture: destination x runs along the
+// source's rows, destination y along its columns. The camera frame reaches the screen this way
+// every frame.
 namespace render {
 
 // Where each pixel of a destination box samples the source, worked out once per draw. Per axis:
@@ -43,7 +44,8 @@ TurnScalePlan PlanTurnScale(double a, double b, double c, double d, int boxX, in
 void TurnScale(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
                int x0, int y0, int cols, int rows, std::uint32_t* destination,
                std::size_t destinationStride);
-// The generic x86-64 version, always available; it gives the same pixels (tests compare them).
+// The generic x86-64 (SSE2) version, always available; it gives the same pixels (tests compare
+// them).
 void TurnScaleGeneric(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
                       int x0, int y0, int cols, int rows, std::uint32_t* destination,
                       std::size_t destinationStride);
