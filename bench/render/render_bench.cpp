@@ -26,6 +26,7 @@
 #include "platform/render/sample_picture.h"
 #include "platform/render/text_rasterizer.h"
 #include "platform/render/texture_cache.h"
+#include "platform/render/turn_scale.h"
 #include "platform/ui/texture.h"
 
 #if QZ_BENCH_OPENCV
@@ -130,8 +131,31 @@ void BM_CameraBlit(benchmark::State& state) {
   const render::Quad quad = CameraQuad();
   render::TextureCache textures;  // kept across frames, as the renderer does
   for (auto _ : state) {
-    render::Painter painter(fb, &textures);  // a new frame: the turned copy is made again
+    render::Painter painter(fb, &textures);  // a new frame: the sampling plan is made again
     painter.DrawTexture(quad, cam);
+    benchmark::ClobberMemory();
+  }
+  state.SetLabel(render::TurnScaleUsesAvx2() ? "avx2" : "generic");
+}
+
+// The same blit forced onto the generic x86-64 kernel, from a plan made each frame as the
+// painter does, in the renderer's strips of 64 rows.
+void BM_CameraBlitGeneric(benchmark::State& state) {
+  render::Framebuffer& fb = Frame();
+  const auto& cam = CameraFrame();
+  const render::Quad q = CameraQuad();
+  const render::PixelRect box = render::CoveredPixels(q, kWidth, kHeight);
+  // CameraQuad's framebuffer-to-texel map: texel x = a * fy + b, texel y = c * fx + d.
+  const double h = -q.axisS.y, w = -q.axisT.x, top = q.origin.y - h, left = q.origin.x - w;
+  const double a = -kCameraWidth / h, b = kCameraWidth * (top + h) / h;
+  const double c = kCameraHeight / w, d = -kCameraHeight * left / w;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(cam->Pixels().data());
+  for (auto _ : state) {
+    const render::TurnScalePlan plan = render::PlanTurnScale(a, b, c, d, box.x, box.y, box.width, box.height,
+                                                             kCameraWidth, kCameraHeight);
+    for (int y = 0; y < box.height; y += 64)
+      render::TurnScaleGeneric(plan, bytes, kCameraWidth * 4, 0, y, box.width, std::min(64, box.height - y),
+                               fb.Pixels() + static_cast<std::size_t>(box.y + y) * kWidth + box.x, kWidth);
     benchmark::ClobberMemory();
   }
 }
@@ -231,6 +255,7 @@ BENCHMARK(BM_EffectChain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectChainGeneric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectChainPerPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraBlit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraBlitGeneric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFrame)->Arg(32)->Arg(64)->Arg(128)->Arg(kHeight)->Unit(benchmark::kMillisecond);
 #if QZ_BENCH_OPENCV
 BENCHMARK(BM_OpenCvChainOneThread)->Unit(benchmark::kMillisecond);
@@ -274,6 +299,7 @@ int main(int argc, char** argv) {
   Ratio(recorder, "per-pixel chain (fade 0.5) / memcpy", "BM_EffectChainPerPixel", "BM_Memcpy");
   Ratio(recorder, "camera blit / OpenCV rotate+resize 1 thread", "BM_CameraBlit", "BM_OpenCvRotateResizeOneThread");
   Ratio(recorder, "camera blit / OpenCV rotate+resize default", "BM_CameraBlit", "BM_OpenCvRotateResizeDefaultThreads");
+  Ratio(recorder, "generic blit / OpenCV rotate+resize 1 thread", "BM_CameraBlitGeneric", "BM_OpenCvRotateResizeOneThread");
   for (const auto& [name, ms] : recorder.ms)
     if (name.rfind("BM_ScanFrame/", 0) == 0)
       std::printf("  %-44s %7.3f ms (goal < 8 ms on one core)\n",

@@ -10,6 +10,7 @@
 #include "platform/render/glyph_cache.h"
 #include "platform/render/quarter_turn.h"
 #include "platform/render/texture_cache.h"
+#include "platform/render/turn_scale.h"
 
 namespace render {
 namespace {
@@ -134,21 +135,41 @@ bool IsQuarterTurn(const Affine& fbToTexel) {
   return fbToTexel.m[0] == 0 && fbToTexel.m[4] == 0 && fbToTexel.m[1] != 0 && fbToTexel.m[3] != 0;
 }
 
+// What a quarter-turned draw's cached helpers depend on.
+struct TurnKey {
+  const ui::Texture* texture = nullptr;
+  std::uint64_t version = 0;
+  std::array<double, 6> fbToTexel{};
+  int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
+  friend bool operator==(const TurnKey&, const TurnKey&) = default;
+};
+
+TurnKey KeyOf(const ui::Texture& texture, const double fbToTexel[6], int boxX, int boxY, int boxW, int boxH) {
+  TurnKey k{&texture, texture.Version(), {}, boxX, boxY, boxW, boxH};
+  std::copy(fbToTexel, fbToTexel + 6, k.fbToTexel.begin());
+  return k;
+}
+
 }  // namespace
 
 // A quarter-turned texture laid upright texel for texel: the crop of an image U whose x follows
 // texel y and whose y follows texel x, each in the direction that makes fb -> U a plain
 // positive scale. pixman then scales it on its axis-aligned bilinear path instead of its
-// general affine one (about twenty times slower here).
+// general affine one (about twenty times slower here). For the quarter turns TurnScale does
+// not draw: point-sampled, tinted, faded or translucent ones.
 struct Painter::Upright {
-  const ui::Texture* texture = nullptr;
-  std::uint64_t version = 0;
-  std::array<double, 6> key{};
-  int boxX = 0, boxY = 0, boxW = 0, boxH = 0;
+  TurnKey key;
   std::vector<std::uint32_t> pixels;
   pixman_image_t* image = nullptr;
   Affine fbToU;
   ~Upright() { if (image) pixman_image_unref(image); }
+};
+
+// The sampling plan of a quarter-turned draw of an opaque texture, which TurnScale draws
+// straight into the framebuffer strip by strip.
+struct Painter::Turned {
+  TurnKey key;
+  TurnScalePlan plan;
 };
 
 PixelRect CoveredPixels(const Quad& quad, int width, int height) {
@@ -174,12 +195,11 @@ Painter::Upright* Painter::UprightFor(const ui::Texture& texture, const void* vi
                                       const double fbToTexelArray[6], int boxX, int boxY, int boxW,
                                       int boxH) {
   const auto& view = *static_cast<const TextureCache::View*>(viewPointer);
-  Affine m;
-  std::copy(fbToTexelArray, fbToTexelArray + 6, m.m.begin());
+  const TurnKey key = KeyOf(texture, fbToTexelArray, boxX, boxY, boxW, boxH);
   for (auto& u : upright_)
-    if (u->texture == &texture && u->version == texture.Version() && u->key == m.m &&
-        u->boxX == boxX && u->boxY == boxY && u->boxW == boxW && u->boxH == boxH)
-      return u.get();
+    if (u->key == key) return u.get();
+  Affine m;
+  m.m = key.fbToTexel;
 
   const double W = texture.Width(), H = texture.Height();
   const bool xForward = m.m[3] > 0, yForward = m.m[1] > 0;
@@ -198,10 +218,7 @@ Painter::Upright* Painter::UprightFor(const ui::Texture& texture, const void* vi
   if (w <= 0 || h <= 0) return nullptr;
 
   auto u = std::make_unique<Upright>();
-  u->texture = &texture;
-  u->version = texture.Version();
-  u->key = m.m;
-  u->boxX = boxX; u->boxY = boxY; u->boxW = boxW; u->boxH = boxH;
+  u->key = key;
   u->pixels.resize(static_cast<std::size_t>(w) * h);
   TurnQuarter(view.bytes, texture.Width(), texture.Height(), view.stride, xForward, yForward, x0,
               y0, w, h, u->pixels.data());
@@ -213,6 +230,19 @@ Painter::Upright* Painter::UprightFor(const ui::Texture& texture, const void* vi
   u->fbToU.m[5] -= y0;
   upright_.push_back(std::move(u));
   return upright_.back().get();
+}
+
+const Painter::Turned* Painter::TurnedFor(const ui::Texture& texture, const double fbToTexel[6], int boxX,
+                                          int boxY, int boxW, int boxH) {
+  const TurnKey key = KeyOf(texture, fbToTexel, boxX, boxY, boxW, boxH);
+  for (auto& t : turned_)
+    if (t->key == key) return t.get();
+  auto t = std::make_unique<Turned>();
+  t->key = key;
+  t->plan = PlanTurnScale(fbToTexel[1], fbToTexel[2], fbToTexel[3], fbToTexel[5], boxX, boxY, boxW, boxH,
+                          texture.Width(), texture.Height());
+  turned_.push_back(std::move(t));
+  return turned_.back().get();
 }
 
 void Painter::FillQuad(const Quad& quad, host::Color color) {
@@ -249,6 +279,18 @@ void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Text
   Affine fbToTexel;
   if (!(QuadMap(quad) * uvToElement * texelToUv).Invert(fbToTexel)) return;
 
+  const bool tinted = tint.r != 1 || tint.g != 1 || tint.b != 1;
+  const bool bilinear = texture.Filter() != ui::Texture::FilterMode::Point;
+  // An opaque, untinted, unfaded quarter turn replaces what it covers: sampled straight into
+  // the framebuffer, only the rows of this clip.
+  if (IsQuarterTurn(fbToTexel) && bilinear && view->opaque && !tinted && alpha >= 1) {
+    const Turned* t = TurnedFor(texture, fbToTexel.m.data(), whole.x, whole.y, whole.w, whole.h);
+    const std::size_t stride = static_cast<std::size_t>(target_->Width());
+    TurnScale(t->plan, view->bytes, view->stride, box.x - whole.x, box.y - whole.y, box.w, box.h,
+              target_->Pixels() + static_cast<std::size_t>(box.y) * stride + box.x, stride);
+    return;
+  }
+
   pixman_image_t* src = textureImage;
   Affine fbToSource = fbToTexel;
   if (IsQuarterTurn(fbToTexel))
@@ -259,14 +301,11 @@ void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Text
 
   const pixman_transform_t transform = fbToSource.ToPixman();
   pixman_image_set_transform(src, &transform);
-  pixman_image_set_filter(src, texture.Filter() == ui::Texture::FilterMode::Point ? PIXMAN_FILTER_NEAREST
-                                                                     : PIXMAN_FILTER_BILINEAR,
-                          nullptr, 0);
+  pixman_image_set_filter(src, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
   // Edges repeat the outermost texels, as clamped sampling does; the quad's own outline clips.
   // (pixman's bilinear path without repeat is also many times slower.)
   pixman_image_set_repeat(src, PIXMAN_REPEAT_PAD);
 
-  const bool tinted = tint.r != 1 || tint.g != 1 || tint.b != 1;
   const bool clipByShape = !quad.IsAxisAligned();
   if (!tinted) {
     ImageRef mask(clipByShape ? ShapeMask(quad, alpha) : (alpha < 1 ? SolidAlpha(alpha) : nullptr));

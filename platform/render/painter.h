@@ -45,16 +45,20 @@ class Painter {
 
  private:
   struct Upright;
+  struct Turned;
   Upright* UprightFor(const ui::Texture& texture, const void* view, const double fbToTexel[6],
                       int boxX, int boxY, int boxW, int boxH);
+  const Turned* TurnedFor(const ui::Texture& texture, const double fbToTexel[6], int boxX, int boxY,
+                          int boxW, int boxH);
 
   Framebuffer* target_;
   PixelRect clip_;
   std::unique_ptr<TextureCache> ownTextures_;
   TextureCache* textures_;
-  // Upright copies of quarter-turned textures made during this painter's life, reused by
-  // every strip of a frame.
+  // Upright copies of quarter-turned textures and sampling plans of quarter-turned draws made
+  // during this painter's life, reused by every strip of a frame.
   std::vector<std::unique_ptr<Upright>> upright_;
+  std::vector<std::unique_ptr<Turned>> turned_;
 };
 
 }  // namespace render

@@ -1,0 +1,55 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Bilinear sampling of a picture turned by a quarter (with or without a mirror) and scaled, in
+// one pass per strip, without a turned copy of the whole picture: destination x runs along the
+// source's rows, destination y along its columns. The camera frame reaches the screen this way
+// every frame.
+namespace render {
+
+// Where each pixel of a destination box samples the source, worked out once per draw. Per axis:
+// the two texels a pixel blends (clamped to the edge, as padded sampling does) and the weight of
+// the second in 1/32768ths. The arrays run a block of 8 past the box so that whole blocks can
+// be read.
+struct TurnScalePlan {
+  int width = 0, height = 0;  // the destination box
+  int sourceWidth = 0, sourceHeight = 0;
+  // Along destination x: the two source rows, counted from rowFirst; rowCount rows are used.
+  int rowFirst = 0, rowCount = 0;
+  std::vector<std::int32_t> row0, row1;
+  std::vector<std::int16_t> rowWeight;
+  // Along destination y: the two source columns.
+  std::vector<std::int32_t> column0, column1;
+  std::vector<std::int16_t> columnWeight;
+  // The x taps as the AVX2 version reads them, in blocks of eight from the box's left edge: a
+  // window of eight texels holding the block's taps (-1 when they do not fit, to gather), the
+  // taps within it, and the weights spread over the channels in the lanes' order.
+  struct Blocks {
+    std::vector<std::int32_t> window, tap0, tap1;
+    std::vector<std::int16_t> weights;
+  } blocks;
+};
+
+// For a framebuffer-to-texel map texel x = a * fy + b, texel y = c * fx + d (texel centres at
+// k + 0.5, pixel centres at f + 0.5) over the box at (boxX, boxY) of boxW x boxH pixels.
+TurnScalePlan PlanTurnScale(double a, double b, double c, double d, int boxX, int boxY, int boxW,
+                            int boxH, int sourceWidth, int sourceHeight);
+
+// Samples the part of the plan's box at (x0, y0) of cols x rows (box coordinates) from
+// `source` (rows sourceStride bytes apart) into `destination` (rows destinationStride pixels
+// apart). Pixels are RGBA8 as in pixel.h; all four channels are blended, so premultiplied
+// sources stay premultiplied.
+void TurnScale(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
+               int x0, int y0, int cols, int rows, std::uint32_t* destination,
+               std::size_t destinationStride);
+// The generic x86-64 (SSE2) version, always available; it gives the same pixels (tests compare
+// them).
+void TurnScaleGeneric(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
+                      int x0, int y0, int cols, int rows, std::uint32_t* destination,
+                      std::size_t destinationStride);
+// True when TurnScale runs the AVX2 version on this processor.
+bool TurnScaleUsesAvx2();
+
+}  // namespace render
