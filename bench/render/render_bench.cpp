@@ -85,9 +85,8 @@ void BM_Memcpy(benchmark::State& state) {
 }
 
 // One frame's work: compile the enabled chain (table of 256) and run the fused pass in place.
-void BM_EffectChain(benchmark::State& state) {
+void RunChain(benchmark::State& state, const Effects& fx) {
   render::Framebuffer& fb = Frame();
-  Effects fx;
   const auto list = fx.List();
   for (auto _ : state) {
     render::EffectChain chain;
@@ -95,6 +94,10 @@ void BM_EffectChain(benchmark::State& state) {
     chain.Apply(fb.Pixels(), fb.PixelCount());
     benchmark::ClobberMemory();
   }
+}
+
+void BM_EffectChain(benchmark::State& state) {
+  RunChain(state, Effects{});
   state.SetLabel(render::kernels::MapLuminanceUsesAvx2() ? "avx2" : "generic");
 }
 
@@ -113,16 +116,9 @@ void BM_EffectChainGeneric(benchmark::State& state) {
 // A chain whose first effect needs the full colour (grayscale at fade 0.5): the per-pixel path,
 // still one pass, for comparison with the table path.
 void BM_EffectChainPerPixel(benchmark::State& state) {
-  render::Framebuffer& fb = Frame();
   Effects fx;
   fx.gray.fade = 0.5f;
-  const auto list = fx.List();
-  for (auto _ : state) {
-    render::EffectChain chain;
-    chain.Compile(list);
-    chain.Apply(fb.Pixels(), fb.PixelCount());
-    benchmark::ClobberMemory();
-  }
+  RunChain(state, fx);
 }
 
 void BM_CameraBlit(benchmark::State& state) {
