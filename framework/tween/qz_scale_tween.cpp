@@ -21,16 +21,18 @@ void QZScaleTween::OnProgress(float projectedValue) {
   }
 }
 
-std::shared_ptr<QZTween> QZScaleTween::CopyTo(QZObject* subject, std::shared_ptr<QZTween>) {
+template <class Subject>
+std::shared_ptr<QZTween> QZScaleTween::CopyOnto(Subject* subject) {
   auto copy = std::make_shared<QZScaleTween>();
   QZTween::CopyTo(subject, copy);
   copy->SetScaleTarget(scaleTarget);
   return copy;
 }
 
+std::shared_ptr<QZTween> QZScaleTween::CopyTo(QZObject* subject, std::shared_ptr<QZTween>) {
+  return CopyOnto(subject);
+}
+
 std::shared_ptr<QZTween> QZScaleTween::CopyTo(host::SceneObject* subject, std::shared_ptr<QZTween>) {
-  auto copy = std::make_shared<QZScaleTween>();
-  QZTween::CopyTo(subject, copy);
-  copy->SetScaleTarget(scaleTarget);
-  return copy;
+  return CopyOnto(subject);
 }

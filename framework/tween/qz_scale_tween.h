@@ -18,6 +18,9 @@ class QZScaleTween : public QZTween {
   float ScaleTarget() const { return scaleTarget; }
 
  private:
+  template <class Subject>
+  std::shared_ptr<QZTween> CopyOnto(Subject* subject);
+
   float startScale = 1;
   float scaleFactor = 0;  // scaleTarget - startScale
   float scaleTarget = 1;

@@ -51,7 +51,8 @@ void QZTween::SetCalibrateStart(const QZ::FloatDelegate& progressCallback, float
   Start();
 }
 
-std::shared_ptr<QZTween> QZTween::CopyTo(QZObject* subject, std::shared_ptr<QZTween> tween) {
+template <class Subject>
+std::shared_ptr<QZTween> QZTween::CopyInto(Subject* subject, std::shared_ptr<QZTween> tween) {
   if (!tween) tween = std::make_shared<QZTween>();
   tween->SetCommonVars(*this);
   tween->SetSubject(subject);
@@ -60,14 +61,13 @@ std::shared_ptr<QZTween> QZTween::CopyTo(QZObject* subject, std::shared_ptr<QZTw
   return tween;
 }
 
+std::shared_ptr<QZTween> QZTween::CopyTo(QZObject* subject, std::shared_ptr<QZTween> tween) {
+  return CopyInto(subject, std::move(tween));
+}
+
 std::shared_ptr<QZTween> QZTween::CopyTo(host::SceneObject* subject,
                                          std::shared_ptr<QZTween> tween) {
-  if (!tween) tween = std::make_shared<QZTween>();
-  tween->SetCommonVars(*this);
-  tween->SetSubject(subject);
-  tween->Calibrate();
-  tween->Reset();
-  return tween;
+  return CopyInto(subject, std::move(tween));
 }
 
 void QZTween::Calibrate() {

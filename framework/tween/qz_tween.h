@@ -198,6 +198,10 @@ class QZTween : public std::enable_shared_from_this<QZTween> {
   bool HasSubject() const { return qzObject.Get() || sceneObject.Get(); }
 
  private:
+  // Both subject forms of CopyTo.
+  template <class Subject>
+  std::shared_ptr<QZTween> CopyInto(Subject* subject, std::shared_ptr<QZTween> tween);
+
   void SetCalibrateStart(const QZ::FloatDelegate& onProgress, float duration,
                          const QZ::VoidDelegate& onComplete, QZ::EaseType easeType,
                          QZTime::TimeSpaceType timeSpaceType, bool isLoop, Type type);
