@@ -1,0 +1,172 @@
+#include "platform/host/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "test_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using host::AtomicFile;
+using host::FileStep;
+using host_io_test::Names;
+using host_io_test::ReadBytes;
+using host_io_test::TempFolder;
+using host_io_test::WriteBytes;
+
+std::span<const std::uint8_t> Bytes(const std::string& s) {
+  return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { host::file_faults::Clear(); }
+  fs::path File() const { return dir_.Path() / "out.bin"; }
+  TempFolder dir_;
+};
+
+TEST_F(AtomicFileTest, ReplacesTheFileAndLeavesNothingElse) {
+  WriteBytes(File(), "old");
+  std::string error;
+  ASSERT_TRUE(host::WriteFileAtomically(File().string(), Bytes("new bytes"), &error)) << error;
+  EXPECT_EQ(ReadBytes(File()), "new bytes");
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(AtomicFileTest, NewFileGetsTheModeLessTheUmask) {
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(File().string(), 0644));
+  ASSERT_TRUE(f.Write(Bytes("x")));
+  ASSERT_TRUE(f.Commit());
+  struct stat st {};
+  ASSERT_EQ(::stat(File().c_str(), &st), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0644u & ~mask);
+}
+
+// Every step that can fail leaves the old file as it was, no temporary file, and says which step.
+TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileStanding) {
+  struct Case {
+    FileStep step;
+    int error;
+    const char* words;
+  };
+  const Case cases[] = {
+      {FileStep::Create, EACCES, "creating a temporary file for"},
+      {FileStep::Write, ENOSPC, "writing"},
+      {FileStep::Sync, EIO, "syncing"},
+      {FileStep::Close, EIO, "closing"},
+      {FileStep::Rename, EXDEV, "renaming"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    WriteBytes(File(), "old");
+    host::file_faults::Inject(c.step, c.error);
+    std::string error;
+    EXPECT_FALSE(host::WriteFileAtomically(File().string(), Bytes("new"), &error));
+    EXPECT_NE(error.find(c.words), std::string::npos) << error;
+    EXPECT_NE(error.find(std::strerror(c.error)), std::string::npos) << error;
+    EXPECT_EQ(ReadBytes(File()), "old");
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});
+  }
+}
+
+TEST_F(AtomicFileTest, AFailedFolderSyncIsReportedAfterTheRename) {
+  host::file_faults::Inject(FileStep::SyncFolder, EIO);
+  std::string error;
+  EXPECT_FALSE(host::WriteFileAtomically(File().string(), Bytes("new"), &error));
+  EXPECT_NE(error.find("syncing the folder"), std::string::npos) << error;
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(AtomicFileTest, InjectedFaultCanSkipEarlierPasses) {
+  host::file_faults::Inject(FileStep::Write, ENOSPC, 1);
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(File().string()));
+  EXPECT_TRUE(f.Write(Bytes("first")));
+  EXPECT_FALSE(f.Write(Bytes("second")));
+  EXPECT_EQ(f.ErrorCode(), ENOSPC);
+  EXPECT_FALSE(f.IsOpen());
+  EXPECT_TRUE(Names(dir_.Path()).empty());
+}
+
+TEST_F(AtomicFileTest, DiscardAndDestructorLeaveNoTrace) {
+  WriteBytes(File(), "old");
+  {
+    AtomicFile f;
+    ASSERT_TRUE(f.Open(File().string()));
+    ASSERT_TRUE(f.Write(Bytes("half")));
+    EXPECT_EQ(fs::path(f.TemporaryPath()).filename().string().rfind(AtomicFile::TemporaryPrefix(File().string()), 0), 0u);
+  }
+  EXPECT_EQ(ReadBytes(File()), "old");
+  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST_F(AtomicFileTest, WriteAtFillsInAHeader) {
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(File().string()));
+  ASSERT_TRUE(f.Write(Bytes("....body")));
+  ASSERT_TRUE(f.WriteAt(0, "HEAD", 4));
+  ASSERT_TRUE(f.Commit());
+  EXPECT_EQ(ReadBytes(File()), "HEADbody");
+}
+
+TEST_F(AtomicFileTest, CommitNewNeverReplaces) {
+  const fs::path taken = dir_.Path() / "a.jpg";
+  WriteBytes(taken, "kept");
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(taken.string()));
+  ASSERT_TRUE(f.Write(Bytes("picture")));
+  EXPECT_FALSE(f.CommitNew(taken.string()));
+  EXPECT_EQ(f.ErrorCode(), EEXIST);
+  EXPECT_TRUE(f.IsOpen());
+  const fs::path second = dir_.Path() / "a (2).jpg";
+  ASSERT_TRUE(f.CommitNew(second.string())) << f.Error();
+  EXPECT_EQ(ReadBytes(taken), "kept");
+  EXPECT_EQ(ReadBytes(second), "picture");
+  EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"a (2).jpg", "a.jpg"}));
+}
+
+// A device or FIFO is written in place and stays what it is.
+TEST_F(AtomicFileTest, ADeviceTargetIsWrittenDirectlyNeverReplaced) {
+  std::string error;
+  ASSERT_TRUE(host::WriteFileAtomically("/dev/null", Bytes("gone"), &error)) << error;
+  struct stat st {};
+  ASSERT_EQ(::stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+  const fs::path fifo = dir_.Path() / "pipe";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  AtomicFile f;
+  ASSERT_TRUE(f.Open(fifo.string()));
+  EXPECT_TRUE(f.IsDirect());
+  ASSERT_TRUE(f.Write(Bytes("through")));
+  EXPECT_FALSE(f.WriteAt(0, "x", 1));
+  char buffer[16] = {};
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 7);
+  EXPECT_EQ(std::string(buffer), "through");
+  ::close(reader);
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+TEST_F(AtomicFileTest, AFolderOrMissingFolderIsAClearError) {
+  std::string error;
+  EXPECT_FALSE(host::WriteFileAtomically(dir_.Path().string(), Bytes("x"), &error));
+  EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
+  EXPECT_FALSE(host::WriteFileAtomically((dir_.Path() / "no" / "f").string(), Bytes("x"), &error));
+  EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+}
+
+}  // namespace
