@@ -35,7 +35,7 @@ TEST(DateBinaryTest, KnownMomentGivesItsDecimalTextPerKind) {
 
 TEST(DateBinaryTest, LocalTimesRoundTripToTheSameMoment) {
   for (const auto t : {host::EarliestDate(), July3rd2021(), July3rd2021() + host::DateTicks(1),
-                       host::ToDateTime64(sys_days{year{9999} / 12 / 31})}) {
+                       host::DateTime64(sys_days{year{9999} / 12 / 31})}) {
     const auto back = host::DecodeDate(host::EncodeDate(t, DateKind::Local));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->utc, t);
@@ -47,7 +47,7 @@ TEST(DateBinaryTest, ZeroIsTheEarliestDate) {
   const auto zero = host::ParseStoredDate("0");
   ASSERT_TRUE(zero.has_value());
   EXPECT_EQ(zero->utc, host::EarliestDate());
-  EXPECT_EQ(zero->utc, host::ToDateTime64(sys_days{year{1970} / 1 / 1}) - host::DateTicks(host::kTicksAtUnixEpoch));
+  EXPECT_EQ(zero->utc, host::DateTime64(sys_days{year{1} / 1 / 1}));
 }
 
 TEST(DateBinaryTest, TextThatIsNoStoredDateReadsAsMissing) {
