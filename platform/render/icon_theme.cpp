@@ -1,0 +1,87 @@
+#include "platform/render/icon_theme.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/host/log.h"
+#include "platform/render/image_file.h"
+
+namespace render {
+namespace {
+
+// Icon names are looked up as file names: letters, digits and dashes only.
+bool ValidName(std::string_view name) {
+  if (name.empty() || name.size() > 128) return false;
+  for (const char c : name) {
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
+  }
+  return true;
+}
+
+std::vector<std::filesystem::path> DataDirs() {
+  std::vector<std::filesystem::path> dirs;
+  const char* env = std::getenv("XDG_DATA_DIRS");
+  std::string list = env && *env ? env : "/usr/local/share:/usr/share";
+  std::size_t start = 0;
+  while (start <= list.size()) {
+    const std::size_t end = std::min(list.find(':', start), list.size());
+    const std::string dir = list.substr(start, end - start);
+    if (!dir.empty() && dir.front() == '/') dirs.emplace_back(dir);
+    start = end + 1;
+  }
+  return dirs;
+}
+
+std::optional<ui::Texture> Find(std::string_view name, int size) {
+  static const char* const kContexts[] = {"actions", "devices", "places",  "mimetypes", "status",
+                                          "apps",    "emblems", "emotes", "categories", "legacy"};
+  const std::string folder = std::to_string(size) + "x" + std::to_string(size);
+  const std::string file = std::string(name) + ".symbolic.png";
+  for (const auto& dir : DataDirs()) {
+    for (const char* context : kContexts) {
+      const auto path = dir / "icons" / "Adwaita" / folder / context / file;
+      std::error_code ec;
+      if (!std::filesystem::is_regular_file(path, ec)) continue;
+      std::string error;
+      if (auto picture = LoadImageFile(path.string(), &error)) return picture;
+      host::Log("Icon " + std::string(name) + " could not be read: " + error);
+      return std::nullopt;
+    }
+  }
+  host::Log("Icon " + std::string(name) + " (" + folder + ") is not installed");
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::shared_ptr<const ui::Texture> SymbolicIcon(std::string_view name, host::Color32 tint, int size) {
+  using Key = std::tuple<std::string, int, std::uint32_t>;
+  static std::mutex mutex;
+  static std::map<Key, std::shared_ptr<const ui::Texture>> cache;
+  const std::uint32_t packed = (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) |
+                               (std::uint32_t{tint.b} << 8) | tint.a;
+  Key key{std::string(name), size, packed};
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::shared_ptr<const ui::Texture> result;
+  if (!ValidName(name)) {
+    host::Log("Icon name refused: " + std::string(name.substr(0, 64)));
+  } else if (auto picture = Find(name, size)) {
+    // The theme draws in one grey; its alpha is the shape, the tint gives the colour.
+    for (host::Color32& p : picture->Pixels()) {
+      p = {tint.r, tint.g, tint.b, static_cast<std::uint8_t>((p.a * tint.a + 127) / 255)};
+    }
+    picture->Filter(ui::Texture::FilterMode::Bilinear);
+    picture->MarkChanged();
+    result = std::make_shared<const ui::Texture>(std::move(*picture));
+  }
+  cache.emplace(std::move(key), result);
+  return result;
+}
+
+}  // namespace render

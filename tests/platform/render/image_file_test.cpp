@@ -1,0 +1,101 @@
+#include "platform/render/image_file.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "platform/capture/png_encoder.h"
+#include "platform/host/log.h"
+#include "platform/render/icon_theme.h"
+
+namespace {
+
+using host::Color32;
+
+ui::Texture Pattern(int w, int h) {
+  ui::Texture t(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      t.SetPixel(x, y, {static_cast<std::uint8_t>(x * 30), static_cast<std::uint8_t>(y * 40), 200,
+                        static_cast<std::uint8_t>(255 - x)});
+  return t;
+}
+
+std::vector<std::uint8_t> Jpeg(const ui::Texture& t) {
+  tjhandle tj = tjInitCompress();
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(tjCompress2(tj, reinterpret_cast<const unsigned char*>(t.Pixels().data()), t.Width(), t.Width() * 4,
+                        t.Height(), TJPF_RGBA, &out, &size, TJSAMP_444, 100, 0),
+            0);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  tjFree(out);
+  tjDestroy(tj);
+  return bytes;
+}
+
+TEST(ImageFileTest, PngDecodesToTheSamePixels) {
+  const ui::Texture original = Pattern(7, 5);
+  const auto png = capture::PngEncoder(1).Encode(reinterpret_cast<const std::uint8_t*>(original.Pixels().data()),
+                                                 7, 5, 7 * 4);
+  const auto back = render::DecodeImage(png);
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->Width(), 7);
+  ASSERT_EQ(back->Height(), 5);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 7; ++x) EXPECT_EQ(back->GetPixel(x, y), original.GetPixel(x, y));
+}
+
+TEST(ImageFileTest, JpegDecodesOpaqueAndClose) {
+  const ui::Texture original = Pattern(16, 8);
+  const auto back = render::DecodeImage(Jpeg(original));
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->Width(), 16);
+  const Color32 a = back->GetPixel(3, 4), b = original.GetPixel(3, 4);
+  EXPECT_NEAR(a.r, b.r, 12);
+  EXPECT_NEAR(a.g, b.g, 12);
+  EXPECT_NEAR(a.b, b.b, 12);
+  EXPECT_EQ(a.a, 255);
+}
+
+TEST(ImageFileTest, DamagedOrForeignBytesAreRefusedWithAReason) {
+  const auto jpeg = Jpeg(Pattern(16, 8));
+  const std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2));
+  const std::vector<std::uint8_t> text = {'h', 'e', 'l', 'l', 'o'};
+  for (const auto* bytes : {&truncated, &text}) {
+    std::string error;
+    EXPECT_FALSE(render::DecodeImage(*bytes, &error).has_value());
+    EXPECT_FALSE(error.empty());
+  }
+  std::string error;
+  EXPECT_FALSE(render::LoadImageFile("/nonexistent/picture.png", &error).has_value());
+  EXPECT_NE(error.find("/nonexistent/picture.png"), std::string::npos);
+}
+
+TEST(IconThemeTest, AnInstalledIconComesTintedAndCached) {
+  const Color32 cyan{0x35, 0xE0, 0xFF};
+  const auto icon = render::SymbolicIcon("camera-photo-symbolic", cyan);
+  if (!icon) GTEST_SKIP() << "the symbolic icon theme is not installed";
+  EXPECT_EQ(icon->Width(), 96);
+  bool opaque = false;
+  for (const Color32 p : icon->Pixels()) {
+    if (p.a == 0) continue;
+    EXPECT_EQ(p.r, cyan.r);
+    EXPECT_EQ(p.b, cyan.b);
+    opaque = opaque || p.a == 255;
+  }
+  EXPECT_TRUE(opaque);
+  EXPECT_EQ(render::SymbolicIcon("camera-photo-symbolic", cyan), icon);
+}
+
+TEST(IconThemeTest, MissingAndUnsafeNamesGiveNothing) {
+  host::LogCapture log;
+  EXPECT_EQ(render::SymbolicIcon("no-such-icon-symbolic", {255, 255, 255}), nullptr);
+  EXPECT_EQ(render::SymbolicIcon("../../../etc/passwd", {255, 255, 255}), nullptr);
+  EXPECT_TRUE(log.Contains("Icon no-such-icon-symbolic (96x96) is not installed"));
+  EXPECT_TRUE(log.Contains("Icon name refused: ../../../etc/passwd"));
+}
+
+}  // namespace
