@@ -25,6 +25,7 @@ class ScriptRunner {
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
 
+  void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
   // Runs Tick at the end of every host frame from now on (removed with the runner).
   void Install();
   // Runs the steps due at the time the frames have reached. A failure or a quit step asks the
