@@ -94,7 +94,9 @@ void NTimer::TimeLeft() {
   if (isTimeStop) return;
   if (f_timeLeft > 0) {
     f_timeLeft -= host::Host::Instance().DeltaTime();
-    if (ui::Text* t = timerText.Get()) t->Content(NTime::FloatToTime(static_cast<float>(f_timeLeft), format));
+    // The last step lands just below zero: shown as zero, not as "-01:-01:-01".
+    const double shown = f_timeLeft > 0 ? f_timeLeft : 0.0;
+    if (ui::Text* t = timerText.Get()) t->Content(NTime::FloatToTime(static_cast<float>(shown), format));
   } else {
     TimeOut();
   }
