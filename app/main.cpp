@@ -9,6 +9,8 @@
 
 #include "app/demo/audio_demo.h"
 #include "app/demo/timer_demo.h"
+#include "app/demo/widgets_demo.h"
+#include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "framework/core/qz_app_start.h"
 #include "platform/audio/audio_engine.h"
@@ -48,7 +50,7 @@ std::filesystem::path ClipFolder() {
 void Usage() {
   std::fprintf(stderr,
                "usage: xray [--window | --headless] [--frames N] [--fps N] [--screen WxH]\n"
-               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio]\n"
+               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|widgets]\n"
                "            [--audio auto|silent|device|wav] [--audio-wav PATH]\n"
                "  --window         show the window (the default when a display is available)\n"
                "  --headless       no window: frames go to the framebuffer only\n"
@@ -58,7 +60,8 @@ void Usage() {
                "  --fps N          frames per second of the injected clock (default 60)\n"
                "  --prefs-dir DIR  folder of the preference file (default: $XRAY_PREFS_DIR,\n"
                "                   else $XDG_CONFIG_HOME/xray-scanner, else ~/.config/xray-scanner)\n"
-               "  --demo NAME      the demonstration scene: timers (default) or audio\n"
+               "  --demo NAME      the demonstration scene: timers (default), audio, or widgets\n"
+               "                   (the small UI behaviours on one screen)\n"
                "  --audio MODE     sound output: auto (the device in a desktop session, else\n"
                "                   silent; the default), silent, device, or wav\n"
                "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n");
@@ -100,7 +103,8 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--prefs-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
       o.prefsDir = argv[++i];
     } else if (a == "--demo" && i + 1 < argc &&
-               (std::strcmp(argv[i + 1], "timers") == 0 || std::strcmp(argv[i + 1], "audio") == 0)) {
+               (std::strcmp(argv[i + 1], "timers") == 0 || std::strcmp(argv[i + 1], "audio") == 0 ||
+                std::strcmp(argv[i + 1], "widgets") == 0)) {
       o.demo = argv[++i];
     } else if (a == "--audio" && i + 1 < argc && audio::ParseOutputMode(argv[i + 1])) {
       o.audio = *audio::ParseOutputMode(argv[++i]);
@@ -138,10 +142,15 @@ int main(int argc, char** argv) {
   host.Screen().height = options.screenHeight;
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
   RegisterCanaryTemplate(ClipFolder());
+  RegisterWaitingTemplate();
   const std::string output = audio::InstallOutput(options.audio, options.audioWav, desktop);
   host.RegisterScene("Demo", [&host, &options] {
     auto* start = host.CreateObject("App Start");
     start->AddComponent<QZAppStart>();
+    if (options.demo == "widgets") {
+      BuildWidgetsDemo();
+      return;
+    }
     if (options.demo == "audio") host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
     render::test_scene::Build();
