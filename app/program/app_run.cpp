@@ -12,6 +12,7 @@
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/items.h"
 #include "app/scenes/offline_services.h"
+#include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/output_choice.h"
@@ -70,6 +71,7 @@ int RunApp(const Options& options) {
 
   const AssetFolders assets = FindAssetFolders();
   RegisterCanaryTemplate(assets.audio);
+  RegisterWaitingTemplate();
   scenes::Pictures::SetFolder(assets.pictures);
   const std::string output =
       audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);

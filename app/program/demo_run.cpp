@@ -7,6 +7,8 @@
 
 #include "app/demo/audio_demo.h"
 #include "app/demo/timer_demo.h"
+#include "app/demo/widgets_demo.h"
+#include "app/screens/waiting_template.h"
 #include "app/program/asset_folders.h"
 #include "framework/audio/canary_template.h"
 #include "framework/core/qz_app_start.h"
@@ -25,7 +27,7 @@
 namespace program {
 
 int RunDemo(const Options& options) {
-  if (options.demo != "timers" && options.demo != "audio") {
+  if (options.demo != "timers" && options.demo != "audio" && options.demo != "widgets") {
     std::fprintf(stderr, "xray: the %s demo is not part of this build\n", options.demo.c_str());
     return 2;
   }
@@ -39,10 +41,16 @@ int RunDemo(const Options& options) {
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
   if (options.seed) host.Random().InitState(static_cast<int>(*options.seed));
   RegisterCanaryTemplate(FindAssetFolders().audio);
+  RegisterWaitingTemplate();
   const std::string output = audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
-  const bool audioDemo = options.demo == "audio";
-  host.RegisterScene("Demo", [&host, audioDemo] {
+  const std::string demo = options.demo;
+  host.RegisterScene("Demo", [&host, demo] {
     host.CreateObject("App Start")->AddComponent<QZAppStart>();
+    if (demo == "widgets") {
+      BuildWidgetsDemo();
+      return;
+    }
+    const bool audioDemo = demo == "audio";
     if (audioDemo) host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
     render::test_scene::Build();

@@ -1,25 +1,13 @@
 #include "app/scenes/click_feedback.h"
 
-#include "framework/audio/qz_canary.h"
-#include "platform/host/component.h"
-#include "platform/ui/button.h"
+#include "app/screens/n_button.h"
+#include "app/screens/n_play_click.h"
 
 namespace scenes {
-namespace {
 
-// Plays the "click" game clip on every click of the button beside it.
-class ClickSound : public host::Behaviour {
-  HOST_COMPONENT_NO_METHODS(ClickSound, host::Behaviour)
-
-  void Start() override {
-    if (auto* button = sceneObject().GetComponent<ui::Button>())
-      button->onClick().AddListener(host::Delegate<void()>(this, &ClickSound::Play));
-  }
-  void Play() { QZCanary::PlaySoundGameClips("click", false); }
-};
-
-}  // namespace
-
-void AddClickFeedback(host::SceneObject& control) { control.AddComponent<ClickSound>(); }
+void AddClickFeedback(host::SceneObject& control) {
+  control.AddComponent<NButton>();
+  control.AddComponent<NPlayClick>();
+}
 
 }  // namespace scenes

@@ -3,8 +3,8 @@
 
 namespace scenes {
 
-// What every control of the app does on a press besides its own action: the press bounce and
-// the "click" sound.
+// What every control of the app does on a press besides its own action: the press bounce
+// (NButton) and the "click" sound (NPlayClick).
 void AddClickFeedback(host::SceneObject& control);
 
 }  // namespace scenes

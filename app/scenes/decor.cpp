@@ -69,6 +69,7 @@ void ItemChoice::ChooseCard(std::size_t card) {
 }
 
 void ScanReveal::OnScan() {
+  QZCanary::PlaySoundEffect("NormalClick", true);  // the scan's own sound, over the click
   GameController* gc = GameController::Instance();
   if (!gc) return;
   if (ui::Image* picture = gc->zira.Get()) {
