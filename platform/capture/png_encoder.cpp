@@ -32,67 +32,6 @@ struct CompressorDeleter {
   void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
 };
 
-}  // namespace
-
-std::vector<std::uint8_t> PngEncoder::Encode(const std::uint8_t* rgba, int width, int height,
-                                             std::size_t stride) const {
-  if (!rgba || width <= 0 || height <= 0) return {};
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  // Filtered rows: a filter byte, then each byte minus the one above it ("up").
-  std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(height));
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* dst = raw.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
-    const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * stride;
-    dst[0] = 2;
-    if (y == 0) {
-      std::memcpy(dst + 1, row, rowBytes);
-    } else {
-      const std::uint8_t* above = row - stride;
-      for (std::size_t i = 0; i < rowBytes; ++i)
-        dst[1 + i] = static_cast<std::uint8_t>(row[i] - above[i]);
-    }
-  }
-  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
-      libdeflate_alloc_compressor(level_ < 1 ? 1 : (level_ > 12 ? 12 : level_)));
-  if (!compressor) return {};
-  std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
-  const std::size_t packedSize =
-      libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), packed.data(), packed.size());
-  if (packedSize == 0) return {};
-
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  png.reserve(packedSize + 64);
-  std::vector<std::uint8_t> header;
-  Put32(header, static_cast<std::uint32_t>(width));
-  Put32(header, static_cast<std::uint32_t>(height));
-  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
-  Chunk(png, "IHDR", header.data(), header.size());
-  Chunk(png, "IDAT", packed.data(), packedSize);
-  Chunk(png, "IEND", nullptr, 0);
-  return png;
-}
-
-bool PngEncoder::WriteFile(const std::string& path, const std::uint8_t* rgba, int width, int height,
-                           std::size_t stride) const {
-  const std::vector<std::uint8_t> bytes = Encode(rgba, width, height, stride);
-  return !bytes.empty() && WriteFileAtomically(path, bytes);
-}
-
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
-}
-
-namespace {
-
 // One filtered row of RGB bytes from RGBA pixels: the filter byte, then 3 bytes per pixel.
 void FilterRgbRow(const std::uint8_t* row, const std::uint8_t* above, int width, PngFilter filter,
                   std::uint8_t* out) {
@@ -163,6 +102,64 @@ std::vector<std::uint8_t> EncodeRgbPng(const std::uint8_t* rgba, int width, int 
   Put32(png, libdeflate_crc32(0, png.data() + lengthAt + 4, packed + 4));
   Chunk(png, "IEND", nullptr, 0);
   return png;
+}
+
+
+std::vector<std::uint8_t> PngEncoder::Encode(const std::uint8_t* rgba, int width, int height,
+                                             std::size_t stride) const {
+  if (!rgba || width <= 0 || height <= 0) return {};
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+  // Filtered rows: a filter byte, then each byte minus the one above it ("up").
+  std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* dst = raw.data() + static_cast<std::size_t>(y) * (rowBytes + 1);
+    const std::uint8_t* row = rgba + static_cast<std::size_t>(y) * stride;
+    dst[0] = 2;
+    if (y == 0) {
+      std::memcpy(dst + 1, row, rowBytes);
+    } else {
+      const std::uint8_t* above = row - stride;
+      for (std::size_t i = 0; i < rowBytes; ++i)
+        dst[1 + i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    }
+  }
+  std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(
+      libdeflate_alloc_compressor(level_ < 1 ? 1 : (level_ > 12 ? 12 : level_)));
+  if (!compressor) return {};
+  std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(compressor.get(), raw.size()));
+  const std::size_t packedSize =
+      libdeflate_zlib_compress(compressor.get(), raw.data(), raw.size(), packed.data(), packed.size());
+  if (packedSize == 0) return {};
+
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  png.reserve(packedSize + 64);
+  std::vector<std::uint8_t> header;
+  Put32(header, static_cast<std::uint32_t>(width));
+  Put32(header, static_cast<std::uint32_t>(height));
+  header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+  Chunk(png, "IHDR", header.data(), header.size());
+  Chunk(png, "IDAT", packed.data(), packedSize);
+  Chunk(png, "IEND", nullptr, 0);
+  return png;
+}
+
+bool PngEncoder::WriteFile(const std::string& path, const std::uint8_t* rgba, int width, int height,
+                           std::size_t stride) const {
+  const std::vector<std::uint8_t> bytes = Encode(rgba, width, height, stride);
+  return !bytes.empty() && WriteFileAtomically(path, bytes);
+}
+
+bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
+  std::FILE* f = std::fopen(temporary.c_str(), "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  ok = ::fsync(::fileno(f)) == 0 && ok;
+  ok = std::fclose(f) == 0 && ok;
+  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
 }
 
 }  // namespace capture

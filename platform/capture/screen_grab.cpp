@@ -1,10 +1,13 @@
 #include "platform/capture/screen_grab.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <string>
 
 #include "platform/capture/capture_queue.h"
 #include "platform/host/host.h"
+#include "platform/host/log.h"
 #include "platform/render/renderer.h"
 
 namespace capture {
@@ -19,6 +22,16 @@ class EndOfFrameRunner : public host::Behaviour {
     co_await host::EndOfFrame{};
     work();
   }
+
+  // A picture saved just before quitting is written out, unless the disk hangs.
+  void OnApplicationQuit() override {
+    CaptureQueue& queue = CaptureQueue::Shared();
+    if (queue.Pending() == 0) return;
+    if (!queue.WaitIdle(kQuitWait))
+      host::Log("Quitting with " + std::to_string(queue.Pending()) + " pictures still being written");
+  }
+
+  static constexpr std::chrono::seconds kQuitWait{5};
 };
 
 host::Ref<EndOfFrameRunner> g_runner;
