@@ -77,9 +77,17 @@ JobResult Gallery::Store(const ScreenPixels& shot, const fs::path& album, const 
   if (bytes.empty()) return Failed("the picture could not be encoded" + (png ? std::string() : ": " + jpeg.Error()));
 
   const std::string extension = png ? ".png" : ".jpg";
+  // The temporary file is made beside the first name that is free or a plain file: a FIFO or
+  // device planted under a name would otherwise be written into (and could block the writer).
+  int first = 1;
+  for (; first < kMaxAttempts; ++first) {
+    const fs::file_status st = fs::status(album / NumberedFileName(stem, extension, first), ec);
+    if (!fs::exists(st) || fs::is_regular_file(st)) break;
+  }
   host::AtomicFile file;
-  if (!file.Open((album / (stem + extension)).string()) || !file.Write(bytes)) return Failed(file.Error());
-  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+  if (!file.Open((album / NumberedFileName(stem, extension, first)).string()) || !file.Write(bytes))
+    return Failed(file.Error());
+  for (int attempt = first; attempt <= kMaxAttempts; ++attempt) {
     const std::string path = (album / NumberedFileName(stem, extension, attempt)).string();
     if (file.CommitNew(path)) {
       if (savedPath) *savedPath = path;

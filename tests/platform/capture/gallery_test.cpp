@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/capture/gallery.h"
 #include "platform/capture/screen_grab.h"
 #include "tests/platform/capture/capture_scene.h"
@@ -125,6 +127,17 @@ TEST_F(GallerySave, SavesInOneSecondNeverOverwrite) {
   std::string text;
   std::getline(older, text);
   EXPECT_EQ(text, "older picture");
+}
+
+TEST_F(GallerySave, AFifoUnderTheNameIsNeitherWrittenIntoNorReplaced) {
+  fs::create_directories(Album());
+  const fs::path fifo = Album() / "MyZira_02-05-09_03-07-21.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Save();
+  StepAndFinish();
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_EQ(Files(Album()), (std::vector<std::string>{"MyZira_02-05-09_03-07-21 (2).jpg",
+                                                      "MyZira_02-05-09_03-07-21.jpg"}));
 }
 
 TEST_F(GallerySave, AFailedSaveLeavesNothingAndTheNextOneWorks) {
