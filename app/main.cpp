@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "app/capture/scripted_capture.h"
 #include "app/demo/audio_demo.h"
 #include "app/demo/timer_demo.h"
 #include "app/demo/widgets_demo.h"
@@ -18,6 +19,8 @@
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
 #include "platform/host/system_url_opener.h"
+#include "platform/capture/gallery.h"
+#include "platform/capture/in_app_share_sheet.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/render/renderer.h"
 #include "platform/render/test_scene.h"
@@ -38,6 +41,8 @@ struct Options {
   std::string demo = "timers";
   audio::OutputMode audio = audio::OutputMode::Auto;
   std::string audioWav;
+  std::string galleryDir;  // empty: the user's Pictures folder
+  int saveAt = 0, shareAt = 0;  // frames at which to press save / share (0: never)
 };
 
 // The clip tool writes the clips beside the program's build folder: <build>/assets/audio.
@@ -50,8 +55,12 @@ std::filesystem::path ClipFolder() {
 void Usage() {
   std::fprintf(stderr,
                "usage: xray [--window | --headless] [--frames N] [--fps N] [--screen WxH]\n"
-               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|widgets]\n"
-               "            [--audio auto|silent|device|wav] [--audio-wav PATH]\n"
+               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|widgets]
+"
+               "            [--audio auto|silent|device|wav] [--audio-wav PATH] [--gallery-dir DIR]
+"
+               "            [--save-at N] [--share-at N]
+"
                "  --window         show the window (the default when a display is available)\n"
                "  --headless       no window: frames go to the framebuffer only\n"
                "  --frames N       frames to run (default 60 headless; the window runs until closed)\n"
@@ -64,7 +73,10 @@ void Usage() {
                "                   (the small UI behaviours on one screen)\n"
                "  --audio MODE     sound output: auto (the device in a desktop session, else\n"
                "                   silent; the default), silent, device, or wav\n"
-               "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n");
+               "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n"
+               "  --gallery-dir DIR the folder of gallery albums (default: the XDG Pictures folder)\n"
+               "  --save-at N      at frame N save the screen to the gallery album ScreenshotApp\n"
+               "  --share-at N     at frame N share the screen (headless: recorded in the cache)\n");
 }
 
 bool ParsePositive(const char* text, int& out) {
@@ -111,6 +123,11 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--audio-wav" && i + 1 < argc && argv[i + 1][0] != '\0') {
       o.audioWav = argv[++i];
       o.audio = audio::OutputMode::Wav;
+    } else if (a == "--gallery-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      o.galleryDir = argv[++i];
+    } else if ((a == "--save-at" || a == "--share-at") && i + 1 < argc && ParsePositive(argv[i + 1], value)) {
+      (a == "--save-at" ? o.saveAt : o.shareAt) = value;
+      ++i;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -141,6 +158,7 @@ int main(int argc, char** argv) {
   host.Screen().width = options.screenWidth;
   host.Screen().height = options.screenHeight;
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
+  if (!options.galleryDir.empty()) capture::Gallery::SetFolder(std::filesystem::absolute(options.galleryDir));
   RegisterCanaryTemplate(ClipFolder());
   RegisterWaitingTemplate();
   const std::string output = audio::InstallOutput(options.audio, options.audioWav, desktop);
@@ -166,10 +184,18 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "xray: no window could be opened\n");
       return 1;
     }
-    if (window) window->Install(renderer);
+    if (window) {
+      window->Install(renderer);
+      // In a window the share sheet is drawn by the app; Escape closes it before it quits.
+      capture::SetShareSheet(std::make_unique<capture::InAppShareSheet>());
+      window->onBack = [&host] {
+        if (!capture::CurrentShareSheet().Close()) host.Quit();
+      };
+    }
   }
 
   host.LoadSceneNow("Demo");
+  ScriptedCapture::Install(options.saveAt, options.shareAt);
   if (window) {
     sdl::RunRealTime(host, options.framesGiven ? options.frames : 0);
   } else {
