@@ -55,12 +55,9 @@ std::filesystem::path ClipFolder() {
 void Usage() {
   std::fprintf(stderr,
                "usage: xray [--window | --headless] [--frames N] [--fps N] [--screen WxH]\n"
-               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|widgets]
-"
-               "            [--audio auto|silent|device|wav] [--audio-wav PATH] [--gallery-dir DIR]
-"
-               "            [--save-at N] [--share-at N]
-"
+               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|widgets]\n"
+               "            [--audio auto|silent|device|wav] [--audio-wav PATH] [--gallery-dir DIR]\n"
+               "            [--save-at N] [--share-at N]\n"
                "  --window         show the window (the default when a display is available)\n"
                "  --headless       no window: frames go to the framebuffer only\n"
                "  --frames N       frames to run (default 60 headless; the window runs until closed)\n"
