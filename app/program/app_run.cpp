@@ -8,15 +8,18 @@
 
 #include "app/program/asset_folders.h"
 #include "app/program/log_file.h"
+#include "app/program/recorded_share_sheet.h"
 #include "app/program/script_runner.h"
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/items.h"
-#include "app/scenes/offline_services.h"
+#include "app/scenes/app_services.h"
 #include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/output_choice.h"
+#include "platform/capture/gallery.h"
 #include "platform/capture/png_encoder.h"
+#include "platform/capture/share_request.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
 #include "platform/host/system_url_opener.h"
@@ -35,6 +38,11 @@ bool WritePng(const render::Renderer& renderer, const std::string& path, std::st
     return true;
   error = "could not write " + path;
   return false;
+}
+
+// The back key: an open share sheet closes first; otherwise the screen's own back.
+void Back() {
+  if (!capture::CurrentShareSheet().Close()) scenes::GoBack();
 }
 
 }  // namespace
@@ -68,6 +76,7 @@ int RunApp(const Options& options) {
   host.Screen().height = options.screenHeight;
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
   if (options.seed) host.Random().InitState(static_cast<int>(*options.seed));
+  if (!options.galleryDir.empty()) capture::Gallery::SetFolder(std::filesystem::absolute(options.galleryDir));
 
   const AssetFolders assets = FindAssetFolders();
   RegisterCanaryTemplate(assets.audio);
@@ -75,7 +84,8 @@ int RunApp(const Options& options) {
   scenes::Pictures::SetFolder(assets.pictures);
   const std::string output =
       audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
-  scenes::InstallOfflineServices();
+  scenes::InstallAppServices();
+  capture::SetShareSheet(std::make_unique<RecordedShareSheet>());
   scenes::RegisterAppScenes();
 
   // Headless and windowed runs render the same frames into the same framebuffer.
@@ -89,14 +99,14 @@ int RunApp(const Options& options) {
       return 1;
     }
     if (window) {
-      window->onBack = [] { scenes::GoBack(); };
+      window->onBack = &Back;
       window->Install(renderer);
     }
   }
   if (runner) {
     ScriptRunner::Hooks hooks;
     hooks.shot = [&renderer](const std::string& path, std::string& error) { return WritePng(renderer, path, error); };
-    hooks.back = [] { scenes::GoBack(); };
+    hooks.back = &Back;
     runner->SetHooks(std::move(hooks));
     runner->Install();
     // The run ends with the script (after the runner's own hook, which was added first).

@@ -12,7 +12,7 @@ HOST_METHODS(scenes::ItemChoice, HOST_METHOD(scenes::ItemChoice, Choose0), HOST_
              HOST_METHOD(scenes::ItemChoice, Choose2), HOST_METHOD(scenes::ItemChoice, Choose3),
              HOST_METHOD(scenes::ItemChoice, Choose4), HOST_METHOD(scenes::ItemChoice, Choose5))
 HOST_METHODS(scenes::ScanReveal, HOST_METHOD(scenes::ScanReveal, OnScan), HOST_METHOD(scenes::ScanReveal, OnAgain),
-             HOST_METHOD(scenes::ScanReveal, OnSave))
+             HOST_METHOD(scenes::ScanReveal, ShowSavedToast))
 HOST_METHODS(scenes::AudioSwitch, HOST_METHOD(scenes::AudioSwitch, Toggle))
 
 namespace scenes {
@@ -89,20 +89,18 @@ void ScanReveal::OnAgain() {
   if (ui::Text* t = title.Get()) t->Content("X-RAY SCAN");
 }
 
-void ScanReveal::OnSave() { toastFrames_ = 2; }  // the capture reads this frame's end; show after it
+void ScanReveal::ShowSavedToast() {
+  if (host::SceneObject* t = toast.Get()) {
+    t->SetActive(true);
+    toastLeft_ = 1.8f;
+  }
+}
 
 void ScanReveal::Update() {
   host::SceneObject* t = toast.Get();
-  if (!t) return;
-  if (toastFrames_ > 0 && --toastFrames_ == 0) {
-    toastFrames_ = -1;
-    toastLeft_ = 1.8f;
-    t->SetActive(true);
-  }
-  if (toastLeft_ > 0) {
-    toastLeft_ -= host::Host::Instance().UnscaledDeltaTime();
-    if (toastLeft_ <= 0) t->SetActive(false);
-  }
+  if (!t || toastLeft_ <= 0) return;
+  toastLeft_ -= host::Host::Instance().UnscaledDeltaTime();
+  if (toastLeft_ <= 0) t->SetActive(false);
 }
 
 void AudioSwitch::Start() { Show(); }

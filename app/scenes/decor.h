@@ -68,19 +68,18 @@ class ItemChoice : public host::Behaviour {
 
 // The scan screen's reveal: after a scan the chosen item's X-ray picture lies over the frozen
 // picture and the caption names the item; scan-again takes both away. After a save, a toast
-// once the captured frame is done.
+// once the picture is on disk.
 class ScanReveal : public host::Behaviour {
   HOST_COMPONENT(ScanReveal, host::Behaviour)
   host::Ref<host::SceneObject> toast;
   host::Ref<ui::Text> title;
   void OnScan();
   void OnAgain();
-  void OnSave();
+  void ShowSavedToast();
   void Update() override;
 
  private:
-  int toastFrames_ = -1;  // frames until the toast shows; -1: none pending
-  float toastLeft_ = 0;   // seconds it stays
+  float toastLeft_ = 0;  // seconds it stays
 };
 
 // A sound or music switch of the top bar: writes "tSound" / "tMusic" through the audio manager

@@ -2,7 +2,7 @@
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
 #include "app/scenes/native_ad_card.h"
-#include "app/scenes/offline_services.h"
+#include "app/scenes/app_services.h"
 #include "app/scenes/scene_kit.h"
 #include "platform/ui/rect_transform.h"
 #include "app/screens/enter_controller.h"

@@ -1,7 +1,7 @@
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
-#include "app/scenes/offline_services.h"
+#include "app/scenes/app_services.h"
 #include "app/scenes/scene_kit.h"
 #include "platform/ui/rect_transform.h"
 #include "app/screens/fillter.h"
@@ -106,7 +106,6 @@ void BuildScanScene() {
   host::SceneObject* share = kit::RoundButton("Share Button", results, "send-to-symbolic", "Share", {540, 180}, 176, false);
   host::SceneObject* again = kit::RoundButton("Again Button", results, "view-refresh-symbolic", "Again", {810, 180}, 176, false);
   kit::OnClick(save, controller, &GameController::ScreenShot);
-  kit::OnClick(save, reveal, &ScanReveal::OnSave);
   kit::OnClick(share, controller, &GameController::Share);
   kit::OnClick(again, controller, &GameController::ResetFillter);
   kit::OnClick(again, reveal, &ScanReveal::OnAgain);

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "platform/host/json_pref_store.h"
+#include "platform/render/image_file.h"
+#include <regex>
 #include "tests/app/tour/program_run.h"
 #include "tests/platform/sdl/xvfb/xvfb_server.h"
 
@@ -29,6 +31,38 @@ const std::vector<std::string> kTourLines = {
     "ShowAds",                      // the scan's forced ad
 };
 
+// A copy of the tour that also takes a picture of the revealed scan, controls shown, just before
+// the save.
+std::string TourWithShot(const fs::path& folder) {
+  std::ifstream in(XRAY_TOUR_SCRIPT);
+  std::ostringstream out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("click \"Save Button\"") != std::string::npos)
+      out << "at 8.8 shot \"" << (folder / "revealed.png").string() << "\"\n";
+    if (line.find("click \"Cancel\"") != std::string::npos)
+      out << "at 12.9 shot \"" << (folder / "share_sheet.png").string() << "\"\n";
+    out << line << "\n";
+  }
+  const fs::path path = folder / "tour.script";
+  std::ofstream(path) << out.str();
+  return path.string();
+}
+
+struct Area {
+  int x, y, w, h;
+};
+
+// Mean absolute difference per channel of two pictures over an area.
+double MeanDifference(const ui::Texture& a, const ui::Texture& b, Area r) {
+  double sum = 0;
+  for (int y = r.y; y < r.y + r.h; ++y)
+    for (int x = r.x; x < r.x + r.w; ++x) {
+      const host::Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  return sum / (3.0 * r.w * r.h);
+}
+
 // The position after the last line of `want` found in order in `lines`, or an explanation.
 testing::AssertionResult InOrder(const std::vector<std::string>& lines, const std::vector<std::string>& want) {
   auto at = lines.begin();
@@ -45,7 +79,8 @@ class TourTest : public testing::Test {
   tour_test::RunResult Run(const std::vector<std::string>& front, const std::string& display) {
     const fs::path root = folder_.Path();
     std::vector<std::string> args = front;
-    for (const char* a : {"--audio", "silent", "--seed", "7", "--script", XRAY_TOUR_SCRIPT}) args.emplace_back(a);
+    for (const char* a : {"--audio", "silent", "--seed", "7", "--script"}) args.emplace_back(a);
+    args.push_back(TourWithShot(root));
     args.insert(args.end(), {"--prefs-dir", (root / "prefs").string(), "--gallery-dir", (root / "gallery").string(),
                              "--log", (root / "log.txt").string()});
     return tour_test::RunProgram(XRAY_PROGRAM, args,
@@ -63,6 +98,49 @@ class TourTest : public testing::Test {
     EXPECT_EQ(prefs.GetInt("index", -1), 3);
     EXPECT_EQ(prefs.GetString("name", "missing"), "Phone");
     EXPECT_TRUE(InOrder(ReadLines(root / "log.txt"), kTourLines));
+
+    // One JPEG in the album, named after the local time of the save.
+    std::vector<fs::path> saved;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(root / "gallery" / "ScreenshotApp", ec)) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 1u) << "one picture in the album";
+    const std::string name = saved[0].filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex(R"(MyZira_(0[1-9]|1[0-2])-[0-5]\d-[0-5]\d_[0-3]\d-[01]\d-\d\d\.jpg)")))
+        << name;
+    std::string error;
+    auto picture = render::LoadImageFile(saved[0].string(), &error);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_EQ(picture->Width(), 1080);
+    ASSERT_EQ(picture->Height(), 2340);
+    // The X-ray colours: the frozen grey picture turned blue.
+    double red = 0, blue = 0;
+    for (const host::Color32 p : picture->Pixels()) {
+      red += p.r;
+      blue += p.b;
+    }
+    EXPECT_GT(blue, red * 1.5) << "blue " << blue << " red " << red;
+    // Without the result controls: the picture differs from the revealed screen where the
+    // controls were, and matches it in the viewfinder (up to the JPEG's loss).
+    auto revealed = render::LoadImageFile((root / "revealed.png").string(), &error);
+    ASSERT_TRUE(revealed) << error;
+    for (int centre : {270, 540, 810})
+      EXPECT_GT(MeanDifference(*picture, *revealed, {centre - 70, 2340 - 280 - 70, 140, 140}), 12)
+          << "the control at x " << centre << " is in the saved picture";
+    EXPECT_LT(MeanDifference(*picture, *revealed, {200, 700, 680, 800}), 6);
+
+    // The shared picture and its request.
+    const fs::path shared = root / "cache" / "xray-scanner" / "shared img.png";
+    auto sharedPicture = render::LoadImageFile(shared.string(), &error);
+    ASSERT_TRUE(sharedPicture) << error;
+    EXPECT_EQ(sharedPicture->Width(), 1080);
+    EXPECT_EQ(sharedPicture->Height(), 2340);
+    {
+      const std::vector<std::string> requests = ReadLines(root / "cache" / "xray-scanner" / "share-requests.jsonl");
+      ASSERT_EQ(requests.size(), 1u);
+      EXPECT_NE(requests[0].find("shared img.png"), std::string::npos) << requests[0];
+      EXPECT_NE(requests[0].find("\"subject\":\"Subject goes here\""), std::string::npos) << requests[0];
+      EXPECT_NE(requests[0].find("\"text\":\"Hello world!\""), std::string::npos) << requests[0];
+    }
   }
 
   void SetUp() override {

@@ -1,5 +1,7 @@
-#include "app/scenes/offline_services.h"
+#include "app/scenes/app_services.h"
 
+#include "app/capture/gallery_save.h"
+#include "app/capture/n_share.h"
 #include "app/scenes/items.h"
 #include "app/scenes/scene_kit.h"
 #include "platform/ui/rect_transform.h"
@@ -119,7 +121,7 @@ void ResetStatics() {
 
 }  // namespace
 
-void InstallOfflineServices() {
+void InstallAppServices() {
   host::Host::AddStaticReset(&ResetStatics);
   screens::Links& links = screens::CurrentLinks();
   links.showAds = [](bool) {
@@ -141,6 +143,16 @@ void InstallOfflineServices() {
   links.restartCamera = [] {
     if (StillCamera* c = StillCamera::Instance().Get()) c->Restart();
   };
+  links.share = [](host::SceneObject& controller) {
+    if (auto* share = controller.GetComponent<NShare>()) share->Share();
+  };
+  links.saveScreenshot = [] {
+    // The toast waits until the picture is on disk: it is never in the saved picture.
+    SaveScreenShotToGallery([](const std::string&) {
+      if (GameController* gc = GameController::Instance())
+        host::Host::Instance().SendMessage(gc->sceneObject(), "ShowSavedToast");
+    });
+  };
 }
 
 void AttachNativeAdView(const NativeAdParts& parts) {
@@ -155,6 +167,7 @@ void AttachNativeAdView(const NativeAdParts& parts) {
 
 void AttachCameraFeed(host::SceneObject& holder, ui::ImageView& view) {
   holder.AddComponent<StillCamera>()->background = &view;
+  holder.AddComponent<NShare>();
 }
 
 }  // namespace scenes
