@@ -62,9 +62,10 @@ void AdManagerVideo::ShowAdReward(std::string_view, QZ::VoidDelegate callBack_) 
 
 host::Routine AdManagerVideo::WaitForAd() {
   host::Host& h = host::Host::Instance();
-  // One freeze for all overlapping waits: only the first remembers the scale, and the last
-  // gives it back, unless something else (a scene change) has set the scale in the meantime.
-  if (waits_++ == 0) scaleBeforeWaits_ = h.TimeScale();
+  // One freeze for all overlapping waits: the first remembers the scale (a later one only when
+  // something else, such as a scene change, has set a scale since), and the last gives it back
+  // unless something else has set the scale in the meantime.
+  if (waits_++ == 0 || h.TimeScale() != 0) scaleBeforeWaits_ = h.TimeScale();
   h.TimeScale(0);
   struct Leave {
     ~Leave() { --waits_; }
