@@ -19,11 +19,11 @@ class AdManagerTest : public AdsFixture {};
 
 TEST_F(AdManagerTest, FirstInstanceStaysAndLaterCopiesDestroyThemselves) {
   NAdManager* first = StartManager();
-  auto* copyObject = H().CreateObject("Ads Copy");
+  host::Ref<host::SceneObject> copyObject = H().CreateObject("Ads Copy");
   copyObject->AddComponent<NAdManager>();
   Step(0.02f);
   EXPECT_EQ(NAdManager::Instance(), first);
-  EXPECT_FALSE(copyObject->IsAlive());
+  EXPECT_FALSE(copyObject.Get());
   EXPECT_EQ(Count("Mobile Initialize"), 1);
   EXPECT_TRUE(first->sceneObject().SurvivesSceneLoad());
   EXPECT_TRUE(NMobileAds::parentObject.Get() && NMobileAds::parentObject->Name() == "NMobileAds");
