@@ -1,7 +1,5 @@
 #include "platform/camera/capture_texture.h"
 
-#include <cstring>
-
 #include "platform/camera/camera_system.h"
 #include "platform/host/log.h"
 
@@ -63,11 +61,14 @@ void CaptureTexture::FrameStep() {
   if (playing_) producer_->Pump();
   producer_->DrainLog();
   // A paused texture keeps showing what it had; a picture that raced the pause is let go.
-  const Frame* frame = slot_.TakeLatest();
-  if (!frame || !playing_ || frame->width <= 0 || frame->height <= 0) return;
-  if (frame->width != Width() || frame->height != Height()) Resize(frame->width, frame->height);
-  std::memcpy(static_cast<void*>(Pixels().data()), frame->pixels.data(), Pixels().size_bytes());
-  MarkChanged();
+  Frame* frame = slot_.TakeLatest();
+  if (!frame || !playing_) return;
+  // The picture changes hands by swapping buffers: the slot's buffer gets the old picture's
+  // storage back, so nothing is copied or allocated on the main thread.
+  const bool hasLuma = frame->luma.size() == frame->pixels.size();
+  if (!SwapPixels(frame->pixels, frame->width, frame->height)) return;
+  if (hasLuma) luma_.swap(frame->luma);
+  else luma_.clear();
   ++framesShown_;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "platform/camera/frame_producer.h"
 #include "platform/camera/latest_frame_slot.h"
@@ -39,6 +41,9 @@ class CaptureTexture : public ui::Texture {
   bool HoldsDevice() const { return producer_ != nullptr; }
   // Pictures taken over so far.
   std::uint64_t FramesShown() const { return framesShown_; }
+  // The shown picture's luminance (full-range BT.601, Width() x Height(), rows packed, top row
+  // first); empty until the first real picture. Changes with Version().
+  std::span<const std::uint8_t> Luminance() const { return luma_; }
 
   // Once per host frame (camera::CameraSystem): takes the newest picture into the texture.
   void FrameStep();
@@ -48,6 +53,7 @@ class CaptureTexture : public ui::Texture {
   bool playing_ = false;
   bool paused_ = false;
   std::uint64_t framesShown_ = 0;
+  std::vector<std::uint8_t> luma_;
   LatestFrameSlot slot_;                     // outlives the producer that writes it
   std::unique_ptr<FrameProducer> producer_;  // while the device is open
 };

@@ -19,9 +19,9 @@ class LatestFrameSlot {
     back_ = previous & kIndex;
   }
 
-  // Consumer side: the newest frame published since the last take, or null. The frame stays
-  // valid and unchanged until the next take.
-  const Frame* TakeLatest() {
+  // Consumer side: the newest frame published since the last take, or null. The frame is the
+  // consumer's until the next take (it may swap buffers out of it, keeping their sizes).
+  Frame* TakeLatest() {
     if ((middle_.load(std::memory_order_acquire) & kFresh) == 0) return nullptr;
     const unsigned previous = middle_.exchange(front_, std::memory_order_acq_rel);
     front_ = previous & kIndex;

@@ -19,6 +19,14 @@ bool SaneSize(int width, int height) {
 
 }  // namespace
 
+void FillLuminance(Frame& frame) {
+  const std::size_t n = static_cast<std::size_t>(frame.width) * static_cast<std::size_t>(frame.height);
+  if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < n) return;
+  frame.luma.resize(n);
+  // libyuv's "ABGR" is R, G, B, A in memory; J400 is full-range luminance.
+  libyuv::ABGRToJ400(frame.Bytes(), frame.width * 4, frame.luma.data(), frame.width, frame.width, frame.height);
+}
+
 PixelConverter::PixelConverter() = default;
 
 PixelConverter::~PixelConverter() {
@@ -41,6 +49,9 @@ bool PixelConverter::Yuyv(const std::uint8_t* data, std::size_t bytes, int strid
                        static_cast<int>(rowBytes), width, rows);
     libyuv::ARGBToABGR(scratch_.data(), static_cast<int>(rowBytes), dst + static_cast<std::size_t>(y) * rowBytes,
                        static_cast<int>(rowBytes), width, rows);
+    libyuv::ABGRToJ400(dst + static_cast<std::size_t>(y) * rowBytes, static_cast<int>(rowBytes),
+                       out.luma.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
+                       width, rows);
   }
   return true;
 }
@@ -54,6 +65,7 @@ bool PixelConverter::Nv12(const std::uint8_t* data, std::size_t bytes, int strid
   out.Size(width, height);
   // libyuv's "ABGR" is R, G, B, A in memory: the texture's order.
   libyuv::NV12ToABGR(data, stride, data + luma, stride, out.Bytes(), width * 4, width, height);
+  FillLuminance(out);
   return true;
 }
 
@@ -79,6 +91,7 @@ bool PixelConverter::Mjpeg(const std::uint8_t* data, std::size_t bytes, Frame& o
     out.Size(previousWidth, previousHeight);
     return fail(tjGetErrorStr2(tj));
   }
+  FillLuminance(out);
   return true;
 }
 
