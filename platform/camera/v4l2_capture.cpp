@@ -39,6 +39,7 @@ V4l2Capture::Identity V4l2Capture::Query(V4l2Io& io, const std::string& path) {
   const int fd = io.Open(path);
   if (fd < 0) return id;
   v4l2_capability cap{};
+  id.answered = true;
   if (io.Ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0) {
     // The node's own capabilities: a webcam's metadata node shares the device's overall ones.
     const std::uint32_t caps = (cap.capabilities & V4L2_CAP_DEVICE_CAPS) ? cap.device_caps : cap.capabilities;

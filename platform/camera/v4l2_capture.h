@@ -26,6 +26,7 @@ class V4l2Capture {
 
   // What a node says of itself: whether it captures video with streaming, and its card name.
   struct Identity {
+    bool answered = false;  // false: the node could not be opened now (ask again later)
     bool capture = false;
     std::string card;
   };

@@ -89,7 +89,8 @@ std::vector<CameraDevice> V4l2Source::Devices() {
     Known k;
     if (it != known_.end() && it->second.identity == node.identity) k = it->second;
     else k = {node.identity, V4l2Capture::Query(*io_, node.path)};
-    still[node.path] = k;
+    // A node that could not be opened (busy, no access yet) is asked again next time.
+    if (k.what.answered) still[node.path] = k;
     if (!k.what.capture) continue;
     const std::string name = (k.what.card.empty() ? std::string("Camera") : k.what.card) + " (" + node.path + ")";
     devices.push_back({name, CameraDevice::Facing::Unknown});
