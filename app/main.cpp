@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "app/demo/audio_demo.h"
+#include "app/demo/camera_demo.h"
 #include "app/demo/timer_demo.h"
 #include "framework/audio/canary_template.h"
 #include "framework/core/qz_app_start.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/output_choice.h"
+#include "platform/camera/camera_option.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
 #include "platform/host/system_url_opener.h"
@@ -36,6 +38,7 @@ struct Options {
   std::string demo = "timers";
   audio::OutputMode audio = audio::OutputMode::Auto;
   std::string audioWav;
+  camera::CameraOption camera;  // auto
 };
 
 // The clip tool writes the clips beside the program's build folder: <build>/assets/audio.
@@ -48,8 +51,9 @@ std::filesystem::path ClipFolder() {
 void Usage() {
   std::fprintf(stderr,
                "usage: xray [--window | --headless] [--frames N] [--fps N] [--screen WxH]\n"
-               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio]\n"
+               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|camera]\n"
                "            [--audio auto|silent|device|wav] [--audio-wav PATH]\n"
+               "            [--camera auto|v4l2[:/dev/videoN]|builtin|image:PATH|none]\n"
                "  --window         show the window (the default when a display is available)\n"
                "  --headless       no window: frames go to the framebuffer only\n"
                "  --frames N       frames to run (default 60 headless; the window runs until closed)\n"
@@ -58,10 +62,12 @@ void Usage() {
                "  --fps N          frames per second of the injected clock (default 60)\n"
                "  --prefs-dir DIR  folder of the preference file (default: $XRAY_PREFS_DIR,\n"
                "                   else $XDG_CONFIG_HOME/xray-scanner, else ~/.config/xray-scanner)\n"
-               "  --demo NAME      the demonstration scene: timers (default) or audio\n"
+               "  --demo NAME      the demonstration scene: timers (default), audio or camera\n"
                "  --audio MODE     sound output: auto (the device in a desktop session, else\n"
                "                   silent; the default), silent, device, or wav\n"
-               "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n");
+               "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n"
+               "  --camera SOURCE  auto (the webcams, else the built-in camera; the default),\n"
+               "                   v4l2 or v4l2:/dev/videoN, builtin, image:PATH (JPEG or PNG), none\n");
 }
 
 bool ParsePositive(const char* text, int& out) {
@@ -100,13 +106,22 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--prefs-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
       o.prefsDir = argv[++i];
     } else if (a == "--demo" && i + 1 < argc &&
-               (std::strcmp(argv[i + 1], "timers") == 0 || std::strcmp(argv[i + 1], "audio") == 0)) {
+               (std::strcmp(argv[i + 1], "timers") == 0 || std::strcmp(argv[i + 1], "audio") == 0 ||
+                std::strcmp(argv[i + 1], "camera") == 0)) {
       o.demo = argv[++i];
     } else if (a == "--audio" && i + 1 < argc && audio::ParseOutputMode(argv[i + 1])) {
       o.audio = *audio::ParseOutputMode(argv[++i]);
     } else if (a == "--audio-wav" && i + 1 < argc && argv[i + 1][0] != '\0') {
       o.audioWav = argv[++i];
       o.audio = audio::OutputMode::Wav;
+    } else if (a == "--camera" && i + 1 < argc) {
+      std::string error;
+      const auto camera = camera::ParseCameraOption(argv[++i], &error);
+      if (!camera) {
+        std::fprintf(stderr, "xray: %s\n", error.c_str());
+        return false;
+      }
+      o.camera = *camera;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -139,9 +154,14 @@ int main(int argc, char** argv) {
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
   RegisterCanaryTemplate(ClipFolder());
   const std::string output = audio::InstallOutput(options.audio, options.audioWav, desktop);
+  camera::InstallCameraSource(options.camera);
   host.RegisterScene("Demo", [&host, &options] {
     auto* start = host.CreateObject("App Start");
     start->AddComponent<QZAppStart>();
+    if (options.demo == "camera") {
+      camera_demo::Build();
+      return;
+    }
     if (options.demo == "audio") host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
     render::test_scene::Build();
@@ -165,7 +185,7 @@ int main(int argc, char** argv) {
     sdl::RunRealTime(host, options.framesGiven ? options.frames : 0);
   } else {
     // A device plays in real time: frames are then paced by the wall clock.
-    const bool paced = output == "device";
+    const bool paced = output == "device" || options.demo == "camera";  // cameras deliver in real time
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < options.frames && !host.QuitRequested(); ++i) {
       host.Step(options.frameSeconds);

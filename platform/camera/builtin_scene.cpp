@@ -15,12 +15,12 @@ constexpr double kPi = 3.14159265358979323846;
 
 // Hand geometry in hand units (the hand is about one unit tall, fingers up, the wrist leaving
 // downwards); the sprite covers units [kUnitX0, +width/scale] x [kUnitY0, +height/scale].
-constexpr float kPixelsPerUnit = 900;
+constexpr float kPixelsPerUnit = 760;
 constexpr float kUnitX0 = 0.18f, kUnitY0 = 0.07f;
-constexpr int kSpriteWidth = 680, kSpriteHeight = 990;
+constexpr int kSpriteWidth = 575, kSpriteHeight = 840;
 constexpr float kPivotUnitX = 0.5f, kPivotUnitY = 1.0f;  // the wrist: the hand sways about it
 // Where the pivot sits in the scene, before the sway.
-constexpr float kPivotSceneX = 372, kPivotSceneY = 1196;
+constexpr float kPivotSceneX = 310, kPivotSceneY = 1140;
 constexpr int kShadowStep = 4;
 
 struct Capsule {
@@ -191,11 +191,11 @@ BuiltinScene::BuiltinScene() {
       const float depth = std::clamp(-flesh / 0.045f, 0.0f, 1.0f);
       float shade = 0.70f + 0.30f * std::sqrt(depth);
       shade *= 0.97f + 0.06f * (ValueNoise(static_cast<float>(x), static_cast<float>(y), 7, 21) - 0.5f);
-      shade *= 1.0f - 0.30f * Cover(bone, soft * 6);
+      shade *= 1.0f - 0.07f * Cover(bone, soft * 10);
       const float n = Cover(nail, soft * 2);
-      const float r = (0.80f + (0.90f - 0.80f) * n) * shade;
-      const float g = (0.58f + (0.72f - 0.58f) * n) * shade;
-      const float b = (0.47f + (0.66f - 0.47f) * n) * shade;
+      const float r = (0.80f + (0.84f - 0.80f) * n) * shade;
+      const float g = (0.58f + (0.62f - 0.58f) * n) * shade;
+      const float b = (0.47f + (0.53f - 0.47f) * n) * shade;
       const std::size_t i = static_cast<std::size_t>(y) * kSpriteWidth + static_cast<std::size_t>(x);
       hand_.texels[i] = Pack(Byte(r * a), Byte(g * a), Byte(b * a), Byte(a));
       coverage[i] = a;
