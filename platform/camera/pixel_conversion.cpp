@@ -11,7 +11,7 @@
 namespace camera {
 namespace {
 
-constexpr int kBlockRows = 8;  // rows converted and reordered while still in the cache
+constexpr int kBlockRows = 4;  // rows converted and reordered while still in the cache
 
 bool SaneSize(int width, int height) {
   return width > 0 && height > 0 && width <= render::kMaxImageSide && height <= render::kMaxImageSide;
@@ -39,7 +39,8 @@ bool PixelConverter::Yuyv(const std::uint8_t* data, std::size_t bytes, int strid
   if (bytes < static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) return false;
   out.Size(width, height);
   // libyuv writes B, G, R, A; the texture wants R, G, B, A. Its YUYV rows have no such order,
-  // so a few rows go through a small scratch and are reordered before they leave the cache.
+  // so a few rows go through a small scratch and are reordered, and their luminance taken,
+  // before they leave the cache.
   const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
   scratch_.resize(rowBytes * kBlockRows);
   std::uint8_t* dst = out.Bytes();
@@ -49,7 +50,7 @@ bool PixelConverter::Yuyv(const std::uint8_t* data, std::size_t bytes, int strid
                        static_cast<int>(rowBytes), width, rows);
     libyuv::ARGBToABGR(scratch_.data(), static_cast<int>(rowBytes), dst + static_cast<std::size_t>(y) * rowBytes,
                        static_cast<int>(rowBytes), width, rows);
-    libyuv::ABGRToJ400(dst + static_cast<std::size_t>(y) * rowBytes, static_cast<int>(rowBytes),
+    libyuv::ARGBToJ400(scratch_.data(), static_cast<int>(rowBytes),
                        out.luma.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
                        width, rows);
   }
