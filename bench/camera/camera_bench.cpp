@@ -203,6 +203,19 @@ void BM_TakeLatestFrame(benchmark::State& state) {
   camera::CameraSystem::Install(nullptr);
 }
 
+// One frame of the built-in camera (its own thread has 33 ms per frame at 30 frames a second).
+void BM_BuiltinSceneFrame(benchmark::State& state) {
+  const auto scene = camera::BuiltinScene::Shared();
+  camera::Frame out;
+  std::uint64_t n = 0;
+  for (auto _ : state) {
+    scene->Render(static_cast<double>(n) / 30.0, n, out);
+    camera::FillLuminance(out);
+    ++n;
+    benchmark::ClobberMemory();
+  }
+}
+
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YuyvToRgba)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Nv12ToRgba)->Unit(benchmark::kMillisecond);
@@ -212,7 +225,8 @@ BENCHMARK(BM_RawTurboJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvYuyv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvNv12)->Unit(benchmark::kMillisecond);
 #endif
-BENCHMARK(BM_TakeLatestFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TakeLatestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BuiltinSceneFrame)->Unit(benchmark::kMillisecond);
 
 class Recorder : public benchmark::ConsoleReporter {
  public:
@@ -246,7 +260,7 @@ int main(int argc, char** argv) {
   Ratio(recorder, "NV12 / memcpy of the frame (goal <= 3)", "BM_Nv12ToRgba", "BM_MemcpyFrame");
   Ratio(recorder, "MJPEG converter / raw TurboJPEG", "BM_MjpegToRgba", "BM_RawTurboJpeg");
   if (auto it = recorder.ms.find("BM_TakeLatestFrame"); it != recorder.ms.end())
-    std::printf("  %-40s %7.4f ms (goal <= 0.3 ms)\n", "main thread per camera frame", it->second);
+    std::printf("  %-40s %7.2f us (goal <= 300 us)\n", "main thread per camera frame", it->second);
   benchmark::Shutdown();
   return 0;
 }
