@@ -16,7 +16,9 @@
 #include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "platform/audio/audio_engine.h"
+#include "platform/ads/sandbox_settings.h"
 #include "platform/audio/output_choice.h"
+#include "platform/camera/camera_option.h"
 #include "platform/capture/gallery.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/capture/share_request.h"
@@ -84,6 +86,7 @@ int RunApp(const Options& options) {
   scenes::Pictures::SetFolder(assets.pictures);
   const std::string output =
       audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
+  camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
   scenes::InstallAppServices();
   capture::SetShareSheet(std::make_unique<RecordedShareSheet>());
   scenes::RegisterAppScenes();
@@ -115,6 +118,13 @@ int RunApp(const Options& options) {
     });
   }
 
+  // Headless frames run faster than real time, and a script wants the same run every time: the
+  // sandbox ad networks then answer at the next frame rather than after real seconds.
+  if (!window || runner) ads::Settings().latencySeconds = 0;
+  if (options.seed) {
+    ads::Settings().seed = *options.seed;
+    ads::Reseed();
+  }
   host.LoadSceneNow(scenes::kSplashScene);
   const float frameSeconds = 1.0f / options.fps;
   if (window) {

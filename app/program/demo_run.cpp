@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/demo/audio_demo.h"
+#include "app/demo/camera_demo.h"
 #include "app/demo/timer_demo.h"
 #include "app/demo/widgets_demo.h"
 #include "app/screens/waiting_template.h"
@@ -14,6 +15,7 @@
 #include "framework/core/qz_app_start.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/output_choice.h"
+#include "platform/camera/camera_option.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
@@ -27,10 +29,6 @@
 namespace program {
 
 int RunDemo(const Options& options) {
-  if (options.demo != "timers" && options.demo != "audio" && options.demo != "widgets") {
-    std::fprintf(stderr, "xray: the %s demo is not part of this build\n", options.demo.c_str());
-    return 2;
-  }
   host::Host& host = host::Host::Instance();
   const bool desktop = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
   host.SetUrlOpener(host::MakeUrlOpener(desktop));
@@ -42,12 +40,17 @@ int RunDemo(const Options& options) {
   if (options.seed) host.Random().InitState(static_cast<int>(*options.seed));
   RegisterCanaryTemplate(FindAssetFolders().audio);
   RegisterWaitingTemplate();
+  camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
   const std::string output = audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
   const std::string demo = options.demo;
   host.RegisterScene("Demo", [&host, demo] {
     host.CreateObject("App Start")->AddComponent<QZAppStart>();
     if (demo == "widgets") {
       BuildWidgetsDemo();
+      return;
+    }
+    if (demo == "camera") {
+      camera_demo::Build();
       return;
     }
     const bool audioDemo = demo == "audio";
@@ -73,7 +76,7 @@ int RunDemo(const Options& options) {
     sdl::RunRealTime(host, options.frames);
   } else {
     const int frames = options.frames > 0 ? options.frames : 60;
-    const bool paced = output == "device";
+    const bool paced = output == "device" || options.demo == "camera";  // cameras deliver in real time
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < frames && !host.QuitRequested(); ++i) {
       host.Step(frameSeconds);

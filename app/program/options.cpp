@@ -1,5 +1,7 @@
 #include "app/program/options.h"
 
+#include "platform/camera/camera_option.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -38,12 +40,7 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> choices) 
   return false;
 }
 
-bool ValidCamera(const std::string& text) {
-  if (OneOf(text, {"auto", "builtin", "none", "v4l2"})) return true;
-  if (text.rfind("v4l2:", 0) == 0) return text.size() > 5;
-  if (text.rfind("image:", 0) == 0) return text.size() > 6;
-  return false;
-}
+bool ValidCamera(const std::string& text) { return camera::ParseCameraOption(text).has_value(); }
 
 }  // namespace
 

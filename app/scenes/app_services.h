@@ -1,21 +1,23 @@
 #pragma once
 #include "app/scenes/native_ad_card.h"
 #include "platform/host/scene_object.h"
-#include "platform/ui/image_view.h"
 
-// The services the screens reach, wired into screens::Links: the gallery save and the share
-// routine (NShare), and until their own services are in, a house-ad banner and native-ad card
-// and a still camera picture.
+// The services the screens reach, wired into screens::Links: the ad manager, the video-ad
+// manager and the last native-ad view (app/ads), the camera feed (app/camera), the gallery save
+// and the share routine (app/capture).
 namespace scenes {
 
-// Fills the links (call once the host is set up; again after a test reset).
+// Fills the links and the camera feed's link to the scan button (call once the host is set up).
 void InstallAppServices();
 
-// Gives a native-ad card its view behaviour (the scene's NNativeAd).
+// Gives a native-ad card its view behaviour (NNativeAd) over the card's parts.
 void AttachNativeAdView(const NativeAdParts& parts);
 
-// Gives the scan screen's controller object its camera feed (the scene's NCamera) on `view`
-// and its share routine (NShare).
-void AttachCameraFeed(host::SceneObject& holder, ui::ImageView& view);
+// The scan screen's camera picture under `canvas` (NCamera on `holder`) and the share routine
+// (NShare) on `holder`.
+void AttachCameraFeed(host::SceneObject& holder, host::SceneObject* canvas);
+
+// The ad manager's object for the first scene (it keeps itself across scene loads).
+void PlaceAdManager();
 
 }  // namespace scenes

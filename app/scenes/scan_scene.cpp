@@ -4,6 +4,7 @@
 #include "app/scenes/app_services.h"
 #include "app/scenes/scene_kit.h"
 #include "platform/ui/rect_transform.h"
+#include "app/camera/n_camera.h"
 #include "app/screens/fillter.h"
 #include "app/screens/game_controller.h"
 #include "app/screens/scan.h"
@@ -51,12 +52,8 @@ void BuildScanScene() {
   dark->Enabled(false);
   base.camera->AddComponent<Fillter>()->CamFX_Colors_GrayScale = grey;
 
-  // Under the effects: the camera picture, and the item's X-ray picture after a scan.
-  host::SceneObject* viewObject = kit::Node("Camera View", base.back, {0, 0}, {th::kCanvasWidth, canvasHeight}, kit::Edge::Centre);
-  auto* view = viewObject->AddComponent<ui::ImageView>();
-  auto* fit = viewObject->AddComponent<ui::AspectRatioFitter>();
-  fit->SetAspectMode(ui::AspectRatioFitter::AspectMode::EnvelopeParent);
-  fit->AspectRatio(9.0f / 16.0f);
+  // Under the effects: the camera picture (added with the controller below), and the item's
+  // X-ray picture after a scan.
   ui::Image* zira = kit::Picture("Zira", base.back, {0, -60}, {960, 960}, nullptr, kit::Edge::Centre);
   zira->RaycastTarget(false);
   zira->sceneObject().SetActive(false);
@@ -121,11 +118,11 @@ void BuildScanScene() {
   controller->ziraText = caption;
   controller->ziraList = Pictures::Overlays();
   controller->zira = zira;
-  controller->rawImageCamera = view;
+  AttachCameraFeed(*controllerObject, base.back);
+  zira->sceneObject().SetAsLastSibling();  // over the camera picture
+  if (NCamera* feed = controllerObject->GetComponent<NCamera>()) controller->rawImageCamera = feed->background.Get();
   controller->fillter1 = gradient;
   controller->fillter2 = dark;
-
-  AttachCameraFeed(*controllerObject, *view);
 }
 
 }  // namespace scenes

@@ -1,4 +1,5 @@
 #include "app/scenes/app_scenes.h"
+#include "app/scenes/app_services.h"
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
 #include "app/scenes/scene_kit.h"
@@ -34,6 +35,9 @@ void BuildSplashScene() {
   auto* bar = track->sceneObject().AddComponent<LoadingBar>();
   bar->segment = &segment->rectTransform();
   (void)h;
+
+  // The first scene holds the ad manager: it starts both networks and stays for the whole run.
+  PlaceAdManager();
 
   host::SceneObject* splash = host::Host::Instance().CreateObject("Splash");
   auto* loader = splash->AddComponent<NLoadLevel>();

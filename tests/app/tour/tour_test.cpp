@@ -24,23 +24,31 @@ std::vector<std::string> ReadLines(const fs::path& path) {
 
 // The lines of the tour, in the order the app logs them (other lines may come between).
 const std::vector<std::string> kTourLines = {
-    "SetNative",                    // the entry screen's native ad at 4 s
-    "ShowAds",                      // the selection screen's forced ad
-    "SetNative",                    // and its native ad
-    "activeCameraTexture.Pause()",  // the scan freezes the picture
-    "ShowAds",                      // the scan's forced ad
+    "Mobile Initialize",              // the splash holds the ad manager: both networks start
+    "SetNative",                      // the entry screen's native ad at 4 s
+    "ShowAds",                        // the selection screen's forced ad: an interstitial,
+    "SetNative",                      // its native ad,
+    "HandleInterstitialOpened event received",  // the interstitial on screen, then closed
+    "HandleInterstitialClosed event received",
+    "activeCameraTexture.Pause()",    // the scan freezes the picture
+    "ShowAds",                        // the scan's forced ad: a video of the second network
+    "ShowAd Normal",
+    "Call Back",
+    "Ad skipped. Son, I am dissapointed in you",
 };
 
-// A copy of the tour that also takes a picture of the revealed scan, controls shown, just before
-// the save.
-std::string TourWithShot(const fs::path& folder) {
+// A copy of the tour that also takes pictures: the revealed scan with its controls, just before
+// the save, and the share sheet, just before it is cancelled.
+std::string TourWithShots(const fs::path& folder) {
   std::ifstream in(XRAY_TOUR_SCRIPT);
   std::ostringstream out;
   for (std::string line; std::getline(in, line);) {
-    if (line.find("click \"Save Button\"") != std::string::npos)
-      out << "at 8.8 shot \"" << (folder / "revealed.png").string() << "\"\n";
-    if (line.find("click \"Cancel\"") != std::string::npos)
-      out << "at 12.9 shot \"" << (folder / "share_sheet.png").string() << "\"\n";
+    for (const auto& [control, picture] : {std::pair{"click \"Save Button\"", "revealed.png"},
+                                           std::pair{"click \"Cancel\"", "share_sheet.png"}}) {
+      if (line.find(control) == std::string::npos) continue;
+      const double at = std::stod(line.substr(3));
+      out << "at " << at - 0.05 << " shot \"" << (folder / picture).string() << "\"\n";
+    }
     out << line << "\n";
   }
   const fs::path path = folder / "tour.script";
@@ -80,7 +88,7 @@ class TourTest : public testing::Test {
     const fs::path root = folder_.Path();
     std::vector<std::string> args = front;
     for (const char* a : {"--audio", "silent", "--seed", "7", "--script"}) args.emplace_back(a);
-    args.push_back(TourWithShot(root));
+    args.push_back(TourWithShots(root));
     args.insert(args.end(), {"--prefs-dir", (root / "prefs").string(), "--gallery-dir", (root / "gallery").string(),
                              "--log", (root / "log.txt").string()});
     return tour_test::RunProgram(XRAY_PROGRAM, args,
