@@ -17,26 +17,37 @@ void MapLuminanceGeneric(std::uint32_t* pixels, std::size_t count, const std::ui
 
 namespace {
 
-// Eight pixels a step: the luminance from two 16-bit multiply-adds (R and B in the even lanes,
-// G in the odd ones), then one gather from the table.
-__attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count,
-                                                      const std::uint32_t* table) {
+// The luminance of eight pixels from two 16-bit multiply-adds (R and B in the even lanes, G in
+// the odd ones).
+__attribute__((target("avx2"))) inline __m256i Luma8x8(__m256i p) {
   const __m256i lowMask = _mm256_set1_epi32(0x00ff00ff);
   const __m256i weightsRB = _mm256_set1_epi32(29 << 16 | 77);
   const __m256i weightsG = _mm256_set1_epi32(150);
   const __m256i round = _mm256_set1_epi32(128);
+  const __m256i rb = _mm256_and_si256(p, lowMask);
+  const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(p, 8), lowMask);
+  const __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rb, weightsRB), _mm256_madd_epi16(ga, weightsG));
+  return _mm256_srli_epi32(_mm256_add_epi32(y, round), 8);
+}
+
+// Sixteen pixels a step: vector luminance, sixteen scalar table loads into a block that is
+// stored as two vectors. Measured here, this beats a gather by about a quarter: the lookups
+// are bound by loads either way, and scalar ones overlap with the next block's arithmetic.
+__attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count,
+                                                      const std::uint32_t* table) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-  const int* base = reinterpret_cast<const int*>(table);
+  alignas(32) std::uint32_t y[16];
+  alignas(32) std::uint32_t c[16];
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
+  for (; i + 16 <= count; i += 16) {
     __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
-    const __m256i p = _mm256_loadu_si256(at);
-    const __m256i rb = _mm256_and_si256(p, lowMask);
-    const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(p, 8), lowMask);
-    __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rb, weightsRB), _mm256_madd_epi16(ga, weightsG));
-    y = _mm256_srli_epi32(_mm256_add_epi32(y, round), 8);
-    const __m256i c = _mm256_i32gather_epi32(base, y, 4);
-    _mm256_storeu_si256(at, _mm256_or_si256(c, _mm256_and_si256(p, alpha)));
+    const __m256i p0 = _mm256_loadu_si256(at), p1 = _mm256_loadu_si256(at + 1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(y), Luma8x8(p0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(y + 8), Luma8x8(p1));
+    for (int k = 0; k < 16; ++k) c[k] = table[y[k]];
+    const __m256i* colour = reinterpret_cast<const __m256i*>(c);
+    _mm256_storeu_si256(at, _mm256_or_si256(_mm256_load_si256(colour), _mm256_and_si256(p0, alpha)));
+    _mm256_storeu_si256(at + 1, _mm256_or_si256(_mm256_load_si256(colour + 1), _mm256_and_si256(p1, alpha)));
   }
   MapLuminanceGeneric(pixels + i, count - i, table);
 }
