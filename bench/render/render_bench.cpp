@@ -98,7 +98,7 @@ void RunChain(benchmark::State& state, const Effects& fx) {
 
 void BM_EffectChain(benchmark::State& state) {
   RunChain(state, Effects{});
-  state.SetLabel(render::kernels::MapLuminanceUsesAvx2() ? "avx2" : "generic");
+  state.SetLabel(render::kernels::MapLuminanceVersion());
 }
 
 // The same table pass forced onto the generic x86-64 version.

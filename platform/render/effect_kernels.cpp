@@ -3,7 +3,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <string_view>
 
+#include "platform/render/luma_table_avx512.h"
 #include "platform/render/pixel.h"
 
 namespace render::kernels {
@@ -55,6 +57,7 @@ __attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std
 using MapFn = void (*)(std::uint32_t*, std::size_t, const std::uint32_t*);
 
 MapFn ChooseMap() {
+  if (LumaTableAvx512Supported()) return &MapLuminanceAvx512;
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? &MapLuminanceAvx2 : &MapLuminanceGeneric;
 }
@@ -130,5 +133,23 @@ void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t*
 }
 
 bool MapLuminanceUsesAvx2() { return kMap != &MapLuminanceGeneric; }
+
+const char* MapLuminanceVersion() {
+  return kMap == &MapLuminanceAvx512 ? "avx512" : kMap == &MapLuminanceAvx2 ? "avx2" : "generic";
+}
+
+bool MapLuminanceWith(const char* version, std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
+  const std::string_view v = version;
+  if (v == "generic") {
+    MapLuminanceGeneric(pixels, count, table);
+  } else if (v == "avx2" && __builtin_cpu_supports("avx2")) {
+    MapLuminanceAvx2(pixels, count, table);
+  } else if (v == "avx512" && LumaTableAvx512Supported()) {
+    MapLuminanceAvx512(pixels, count, table);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace render::kernels
