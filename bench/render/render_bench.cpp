@@ -195,6 +195,7 @@ void BM_ScanFrame(benchmark::State& state) {
     renderer.RenderFrame();
     benchmark::ClobberMemory();
   }
+  state.counters["grey_strips"] = renderer.GreyStrips();
   host::Host::ResetForTests();
 }
 

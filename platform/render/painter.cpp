@@ -258,6 +258,31 @@ void Painter::FillQuad(const Quad& quad, host::Color color) {
                            box.y, box.x, box.y, box.w, box.h);
 }
 
+bool Painter::DrawTextureThroughTable(const Quad& quad, const std::shared_ptr<const ui::Texture>& texturePtr,
+                                      host::Rect uv, host::Color tint, const std::uint32_t* table) {
+  if (!texturePtr || tint.a < 1 || tint.r != 1 || tint.g != 1 || tint.b != 1 || uv.width == 0 || uv.height == 0)
+    return false;
+  const ui::Texture& texture = *texturePtr;
+  if (texture.Filter() == ui::Texture::FilterMode::Point) return false;
+  const TextureCache::View* view = textures_->Get(texturePtr);
+  if (!view || !view->opaque) return false;
+  const Box whole = CoveredBox(quad, target_->Width(), target_->Height());
+  const Box box = whole.Intersect(clip_);
+  if (box.Empty()) return true;
+  const double w = texture.Width(), h = texture.Height();
+  Affine texelToUv;
+  texelToUv.m = {1.0 / w, 0, 0, 0, -1.0 / h, 1.0};
+  Affine uvToElement;
+  uvToElement.m = {1.0 / uv.width, 0, -uv.x / uv.width, 0, 1.0 / uv.height, -uv.y / uv.height};
+  Affine fbToTexel;
+  if (!(QuadMap(quad) * uvToElement * texelToUv).Invert(fbToTexel) || !IsQuarterTurn(fbToTexel)) return false;
+  const Turned* t = TurnedFor(texture, fbToTexel.m.data(), whole.x, whole.y, whole.w, whole.h);
+  const std::size_t stride = static_cast<std::size_t>(target_->Width());
+  const LumaSource source{LumaSource::Kind::Rgba, view->bytes, view->stride};
+  return TurnScaleThroughTable(t->plan, source, box.x - whole.x, box.y - whole.y, box.w, box.h,
+                               target_->Pixels() + static_cast<std::size_t>(box.y) * stride + box.x, stride, table);
+}
+
 void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Texture>& texturePtr,
                           host::Rect uv, host::Color tint) {
   const float alpha = std::clamp(tint.a, 0.0f, 1.0f);
