@@ -1,3 +1,7 @@
+// GCC 12's AVX-512 intrinsics pass themselves an undefined operand and then warn that it may
+// be uninitialised when inlined here (a false positive of that compiler).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <immintrin.h>
 
 #include <cstring>
@@ -177,6 +181,35 @@ QZ_AVX2 void MakeLumaLine(const std::uint32_t* run, const TurnScalePlan::Blocks&
   }
 }
 
+// MakeLumaLine sixteen values a step where both blocks of a step read a window (the two
+// windows side by side in one vector); the same arithmetic, so the same values.
+QZ_AVX512 void MakeLumaLineAvx512(const std::uint32_t* run, const TurnScalePlan::Blocks& taps,
+                                  const std::int16_t* rowWeight, int from, int blocks, std::int16_t* line) {
+  const int* base = reinterpret_cast<const int*>(run);
+  const __m512i two = _mm512_set1_epi32(2);
+  const __m512i upper = _mm512_set_epi32(8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+  int k = 0;
+  for (; k + 1 < blocks; k += 2) {
+    const int j = from + k;
+    const int w0 = taps.window[static_cast<std::size_t>(j)], w1 = taps.window[static_cast<std::size_t>(j) + 1];
+    if (w0 < 0 || w1 < 0) {
+      MakeLumaLine(run, taps, rowWeight, j, 2, line + kBlock * k);
+      continue;
+    }
+    const __m512i texels = _mm512_mask_broadcast_i64x4(
+        _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w0))), 0xf0,
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w1)));
+    const __m512i i0 = _mm512_add_epi32(_mm512_loadu_si512(taps.tap0.data() + j * kBlock), upper);
+    const __m512i i1 = _mm512_add_epi32(_mm512_loadu_si512(taps.tap1.data() + j * kBlock), upper);
+    const __m512i a = _mm512_srli_epi32(_mm512_add_epi32(_mm512_permutexvar_epi32(i0, texels), two), 2);
+    const __m512i b = _mm512_srli_epi32(_mm512_add_epi32(_mm512_permutexvar_epi32(i1, texels), two), 2);
+    const __m512i w = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowWeight + j * kBlock)));
+    const __m512i step = _mm512_srai_epi32(_mm512_mullo_epi32(_mm512_slli_epi32(_mm512_sub_epi32(b, a), 1), w), 16);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + kBlock * k), _mm512_cvtepi32_epi16(_mm512_add_epi32(a, step)));
+  }
+  if (k < blocks) MakeLumaLine(run, taps, rowWeight, from + k, 1, line + kBlock * k);
+}
+
 // Thirty-two values of a row: the two lines blended as BlendBlock does, rounded to a level
 // (clamped as the colour path's pack saturates).
 QZ_AVX512 inline __m512i LumaLevels(const std::int16_t* first, const std::int16_t* second, __m512i weight, bool blend) {
@@ -225,7 +258,7 @@ QZ_AVX512 void ThroughTable(const TurnScalePlan& plan, const std::uint8_t* sourc
         Turn<Texels>(source, sourceStride, plan.sourceWidth, plan.rowFirst, plan.rowCount, first, count, out);
       },
       [&](const std::uint32_t* run, std::int16_t* line) {
-        MakeLumaLine(run, plan.blocks, plan.rowWeight.data(), from, blocks, line);
+        MakeLumaLineAvx512(run, plan.blocks, plan.rowWeight.data(), from, blocks, line);
       },
       [&](const std::int16_t* a, const std::int16_t* b, int w, std::uint32_t* out) {
         LumaRow(a, b, w, cols, lookup, out);
