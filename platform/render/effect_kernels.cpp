@@ -132,6 +132,35 @@ void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t*
   kMap(pixels, count, table);
 }
 
+void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
+  const std::uint32_t inverse = 255 - (colour >> 24);
+  // t = p * inverse + 128, then (t + (t >> 8)) >> 8: pixman's MUL_UN8; all of it fits 16 bits.
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(inverse));
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i add = _mm_set1_epi32(static_cast<int>(colour));
+  auto scale = [&](__m128i v) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, weight), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+    const __m128i p = _mm_loadu_si128(at);
+    const __m128i scaled = _mm_packus_epi16(scale(_mm_unpacklo_epi8(p, zero)), scale(_mm_unpackhi_epi8(p, zero)));
+    _mm_storeu_si128(at, _mm_adds_epu8(scaled, add));
+  }
+  for (; i < count; ++i) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const std::uint32_t t = ((pixels[i] >> shift) & 0xffu) * inverse + 0x80;
+      const std::uint32_t c = ((t + (t >> 8)) >> 8) + ((colour >> shift) & 0xffu);
+      out |= std::min(c, 255u) << shift;
+    }
+    pixels[i] = out;
+  }
+}
+
 bool MapLuminanceUsesAvx2() { return kMap != &MapLuminanceGeneric; }
 
 const char* MapLuminanceVersion() {

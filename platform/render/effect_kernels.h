@@ -19,6 +19,11 @@ const char* MapLuminanceVersion();
 // every version the processor has).
 bool MapLuminanceWith(const char* version, std::uint32_t* pixels, std::size_t count, const std::uint32_t* table);
 
+// pixel = colour OVER pixel for a premultiplied colour (RGBA as pixel.h): per channel
+// colour + pixel * (255 - colour alpha) / 255, rounded and saturated as pixman's OVER does, so
+// the pixels are the ones pixman would make (x86-64 SSE2).
+void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour);
+
 // Per-colour loops of the built-in effects for colours that need more than their luminance:
 // channels in separate arrays, 0..1, results clamped. Each is compiled for AVX2 and for generic
 // x86-64.

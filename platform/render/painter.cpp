@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/effect_kernels.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/glyph_cache.h"
 #include "platform/render/quarter_turn.h"
@@ -251,9 +252,22 @@ void Painter::FillQuad(const Quad& quad, host::Color color) {
   const Box box = CoveredBox(quad, target_->Width(), target_->Height()).Intersect(clip_);
   if (box.Empty()) return;
   const pixman_color_t premultiplied = Premultiplied(color, a);
+  if (quad.IsAxisAligned()) {
+    // pixman composites a solid colour over this pixel format through its general path,
+    // converting every row there and back; the same arithmetic in place costs a fraction.
+    const std::uint32_t colour = static_cast<std::uint32_t>(premultiplied.red >> 8) |
+                                 static_cast<std::uint32_t>(premultiplied.green >> 8) << 8 |
+                                 static_cast<std::uint32_t>(premultiplied.blue >> 8) << 16 |
+                                 static_cast<std::uint32_t>(premultiplied.alpha >> 8) << 24;
+    const std::size_t stride = static_cast<std::size_t>(target_->Width());
+    for (int y = box.y; y < box.y + box.h; ++y)
+      kernels::FillOver(target_->Pixels() + static_cast<std::size_t>(y) * stride + box.x,
+                        static_cast<std::size_t>(box.w), colour);
+    return;
+  }
   ImageRef src(pixman_image_create_solid_fill(&premultiplied));
-  ImageRef mask(quad.IsAxisAligned() ? nullptr : ShapeMask(quad, 1.0f));
-  if (!src.image || (!quad.IsAxisAligned() && !mask.image)) return;
+  ImageRef mask(ShapeMask(quad, 1.0f));
+  if (!src.image || !mask.image) return;
   pixman_image_composite32(PIXMAN_OP_OVER, src.image, mask.image, target_->Image(), 0, 0, box.x,
                            box.y, box.x, box.y, box.w, box.h);
 }
