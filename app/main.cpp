@@ -7,15 +7,22 @@
 #include <string>
 #include <thread>
 
+#include "app/capture/scripted_capture.h"
 #include "app/demo/audio_demo.h"
+#include "app/demo/camera_demo.h"
 #include "app/demo/timer_demo.h"
+#include "app/demo/widgets_demo.h"
+#include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "framework/core/qz_app_start.h"
 #include "platform/audio/audio_engine.h"
 #include "platform/audio/output_choice.h"
+#include "platform/camera/camera_option.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
 #include "platform/host/system_url_opener.h"
+#include "platform/capture/gallery.h"
+#include "platform/capture/in_app_share_sheet.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/render/renderer.h"
 #include "platform/render/test_scene.h"
@@ -36,6 +43,9 @@ struct Options {
   std::string demo = "timers";
   audio::OutputMode audio = audio::OutputMode::Auto;
   std::string audioWav;
+  std::string galleryDir;  // empty: the user's Pictures folder
+  int saveAt = 0, shareAt = 0;  // frames at which to press save / share (0: never)
+  camera::CameraOption camera;  // auto
 };
 
 // The clip tool writes the clips beside the program's build folder: <build>/assets/audio.
@@ -48,8 +58,10 @@ std::filesystem::path ClipFolder() {
 void Usage() {
   std::fprintf(stderr,
                "usage: xray [--window | --headless] [--frames N] [--fps N] [--screen WxH]\n"
-               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio]\n"
-               "            [--audio auto|silent|device|wav] [--audio-wav PATH]\n"
+               "            [--png FILE] [--prefs-dir DIR] [--demo timers|audio|widgets|camera]\n"
+               "            [--audio auto|silent|device|wav] [--audio-wav PATH] [--gallery-dir DIR]\n"
+               "            [--save-at N] [--share-at N]\n"
+               "            [--camera auto|v4l2[:/dev/videoN]|builtin|image:PATH|none]\n"
                "  --window         show the window (the default when a display is available)\n"
                "  --headless       no window: frames go to the framebuffer only\n"
                "  --frames N       frames to run (default 60 headless; the window runs until closed)\n"
@@ -58,10 +70,16 @@ void Usage() {
                "  --fps N          frames per second of the injected clock (default 60)\n"
                "  --prefs-dir DIR  folder of the preference file (default: $XRAY_PREFS_DIR,\n"
                "                   else $XDG_CONFIG_HOME/xray-scanner, else ~/.config/xray-scanner)\n"
-               "  --demo NAME      the demonstration scene: timers (default) or audio\n"
+               "  --demo NAME      the demonstration scene: timers (default), audio, widgets or camera\n"
+               "                   (widgets: the small UI behaviours on one screen)\n"
                "  --audio MODE     sound output: auto (the device in a desktop session, else\n"
                "                   silent; the default), silent, device, or wav\n"
-               "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n");
+               "  --audio-wav PATH write what the mixer plays to this WAV file (implies wav)\n"
+               "  --gallery-dir DIR the folder of gallery albums (default: the XDG Pictures folder)\n"
+               "  --save-at N      at frame N save the screen to the gallery album ScreenshotApp\n"
+               "  --share-at N     at frame N share the screen (headless: recorded in the cache)\n"
+               "  --camera SOURCE  auto (the webcams, else the built-in camera; the default),\n"
+               "                   v4l2 or v4l2:/dev/videoN, builtin, image:PATH (JPEG or PNG), none\n");
 }
 
 bool ParsePositive(const char* text, int& out) {
@@ -100,13 +118,27 @@ bool Parse(int argc, char** argv, Options& o) {
     } else if (a == "--prefs-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
       o.prefsDir = argv[++i];
     } else if (a == "--demo" && i + 1 < argc &&
-               (std::strcmp(argv[i + 1], "timers") == 0 || std::strcmp(argv[i + 1], "audio") == 0)) {
+               (std::strcmp(argv[i + 1], "timers") == 0 || std::strcmp(argv[i + 1], "audio") == 0 ||
+                std::strcmp(argv[i + 1], "widgets") == 0 || std::strcmp(argv[i + 1], "camera") == 0)) {
       o.demo = argv[++i];
     } else if (a == "--audio" && i + 1 < argc && audio::ParseOutputMode(argv[i + 1])) {
       o.audio = *audio::ParseOutputMode(argv[++i]);
     } else if (a == "--audio-wav" && i + 1 < argc && argv[i + 1][0] != '\0') {
       o.audioWav = argv[++i];
       o.audio = audio::OutputMode::Wav;
+    } else if (a == "--gallery-dir" && i + 1 < argc && argv[i + 1][0] != '\0') {
+      o.galleryDir = argv[++i];
+    } else if ((a == "--save-at" || a == "--share-at") && i + 1 < argc && ParsePositive(argv[i + 1], value)) {
+      (a == "--save-at" ? o.saveAt : o.shareAt) = value;
+      ++i;
+    } else if (a == "--camera" && i + 1 < argc) {
+      std::string error;
+      const auto camera = camera::ParseCameraOption(argv[++i], &error);
+      if (!camera) {
+        std::fprintf(stderr, "xray: %s\n", error.c_str());
+        return false;
+      }
+      o.camera = *camera;
     } else if (a == "--help" || a == "-h") {
       Usage();
       std::exit(0);
@@ -137,11 +169,22 @@ int main(int argc, char** argv) {
   host.Screen().width = options.screenWidth;
   host.Screen().height = options.screenHeight;
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
+  if (!options.galleryDir.empty()) capture::Gallery::SetFolder(std::filesystem::absolute(options.galleryDir));
   RegisterCanaryTemplate(ClipFolder());
+  RegisterWaitingTemplate();
   const std::string output = audio::InstallOutput(options.audio, options.audioWav, desktop);
+  camera::InstallCameraSource(options.camera);
   host.RegisterScene("Demo", [&host, &options] {
     auto* start = host.CreateObject("App Start");
     start->AddComponent<QZAppStart>();
+    if (options.demo == "widgets") {
+      BuildWidgetsDemo();
+      return;
+    }
+    if (options.demo == "camera") {
+      camera_demo::Build();
+      return;
+    }
     if (options.demo == "audio") host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
     render::test_scene::Build();
@@ -157,15 +200,23 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "xray: no window could be opened\n");
       return 1;
     }
-    if (window) window->Install(renderer);
+    if (window) {
+      window->Install(renderer);
+      // In a window the share sheet is drawn by the app; Escape closes it before it quits.
+      capture::SetShareSheet(std::make_unique<capture::InAppShareSheet>());
+      window->onBack = [&host] {
+        if (!capture::CurrentShareSheet().Close()) host.Quit();
+      };
+    }
   }
 
   host.LoadSceneNow("Demo");
+  ScriptedCapture::Install(options.saveAt, options.shareAt);
   if (window) {
     sdl::RunRealTime(host, options.framesGiven ? options.frames : 0);
   } else {
     // A device plays in real time: frames are then paced by the wall clock.
-    const bool paced = output == "device";
+    const bool paced = output == "device" || options.demo == "camera";  // cameras deliver in real time
     const auto begin = std::chrono::steady_clock::now();
     for (int i = 0; i < options.frames && !host.QuitRequested(); ++i) {
       host.Step(options.frameSeconds);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/host/log.h"
+#include "platform/host/unused_assets.h"
 #include "platform/render/image_file.h"
 
 namespace render {
@@ -63,6 +64,16 @@ std::shared_ptr<const ui::Texture> SymbolicIcon(std::string_view name, host::Col
   using Key = std::tuple<std::string, int, std::uint32_t>;
   static std::mutex mutex;
   static std::map<Key, std::shared_ptr<const ui::Texture>> cache;
+  // Icons nobody shows any more are decoded again when next asked for; missing ones stay
+  // remembered, so their log line is not repeated.
+  [[maybe_unused]] static const bool unloadable = [] {
+    host::RegisterAssetUnloader([] {
+      std::lock_guard lock(mutex);
+      return static_cast<std::size_t>(
+          std::erase_if(cache, [](const auto& entry) { return entry.second && entry.second.use_count() == 1; }));
+    });
+    return true;
+  }();
   const std::uint32_t packed = (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) |
                                (std::uint32_t{tint.b} << 8) | tint.a;
   Key key{std::string(name), size, packed};

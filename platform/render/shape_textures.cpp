@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "platform/host/unused_assets.h"
+
 namespace render {
 namespace {
 
@@ -20,6 +22,14 @@ template <typename Make>
 std::shared_ptr<const ui::Texture> Cached(const std::string& key, Make make) {
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const ui::Texture>> cache;
+  [[maybe_unused]] static const bool unloadable = [] {
+    host::RegisterAssetUnloader([] {
+      std::lock_guard lock(mutex);
+      return static_cast<std::size_t>(
+          std::erase_if(cache, [](const auto& entry) { return entry.second.use_count() == 1; }));
+    });
+    return true;
+  }();
   std::lock_guard lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   auto texture = std::make_shared<ui::Texture>(make());

@@ -40,7 +40,18 @@ InputTranslator::Action InputTranslator::Handle(const SDL_Event& e, const Geomet
     case SDL_QUIT:
       return Action::Quit;
     case SDL_WINDOWEVENT:
-      return e.window.event == SDL_WINDOWEVENT_CLOSE ? Action::Quit : Action::None;
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: return Action::Quit;
+        case SDL_WINDOWEVENT_MINIMIZED: return Action::Pause;
+        case SDL_WINDOWEVENT_RESTORED: return Action::Resume;
+        case SDL_WINDOWEVENT_FOCUS_LOST: return Action::FocusLost;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: return Action::FocusGained;
+        default: return Action::None;
+      }
+    case SDL_APP_WILLENTERBACKGROUND:
+      return Action::Pause;
+    case SDL_APP_DIDENTERFOREGROUND:
+      return Action::Resume;
     case SDL_KEYDOWN:
       if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
         return Action::Back;

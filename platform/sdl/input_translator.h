@@ -26,7 +26,9 @@ struct Geometry {
 // bars is ignored, and so is its release.
 class InputTranslator {
  public:
-  enum class Action { None, Back, Quit };
+  // Pause/Resume: the window was minimised or restored (or the app sent to the background and
+  // back); FocusLost/FocusGained: keyboard focus left or came back.
+  enum class Action { None, Back, Quit, Pause, Resume, FocusLost, FocusGained };
 
   Action Handle(const SDL_Event& event, const Geometry& geometry, ui::EventSystem& events);
 

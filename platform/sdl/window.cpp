@@ -113,6 +113,25 @@ void Window::PumpEvents() {
       case InputTranslator::Action::Quit:
         h.Quit();
         break;
+      // A restore also follows un-maximising: only a window that was paused resumes.
+      case InputTranslator::Action::Pause:
+        if (!paused_) {
+          paused_ = true;
+          h.SendApplicationPause(true);
+        }
+        break;
+      case InputTranslator::Action::Resume:
+        if (paused_) {
+          paused_ = false;
+          h.SendApplicationPause(false);
+        }
+        break;
+      case InputTranslator::Action::FocusLost:
+        h.SendApplicationFocus(false);
+        break;
+      case InputTranslator::Action::FocusGained:
+        h.SendApplicationFocus(true);
+        break;
       case InputTranslator::Action::None:
         break;
     }

@@ -22,7 +22,8 @@ namespace sdl {
 // The window front end: a resizable, high-density aware window that shows the framebuffer
 // scaled to fit with letterboxing, and feeds mouse, touch and keys to the UI and the app.
 // Escape (or the back key) calls onBack, which quits by default; closing the window quits
-// (the host's quit: the app's quit event, the preference store saved).
+// (the host's quit: the app's quit event, the preference store saved). Minimising and restoring
+// the window pause and resume the app; focus changes reach it as focus events.
 class Window {
  public:
   struct Options {
@@ -66,6 +67,7 @@ class Window {
   InputTranslator input_;
   int inputHook_ = 0, presentHook_ = 0;
   bool keepPresented_ = false;
+  bool paused_ = false;  // minimised: the app's pause was sent
   std::vector<std::uint32_t> presented_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   int presents_ = 0;

@@ -13,6 +13,17 @@ void Texture::Resize(int width, int height, host::Color32 fill) {
   MarkChanged();
 }
 
+bool Texture::SwapPixels(std::vector<host::Color32>& pixels, int width, int height) {
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height))
+    return false;
+  pixels_.swap(pixels);
+  width_ = width;
+  height_ = height;
+  MarkChanged();
+  return true;
+}
+
 host::Color32 Texture::GetPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
   return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +

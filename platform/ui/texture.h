@@ -26,6 +26,10 @@ class Texture {
   int Height() const { return height_; }
   // Resizes and clears to `fill`; counts as a change.
   void Resize(int width, int height, host::Color32 fill = {0, 0, 0, 0});
+  // Takes `pixels` (width x height, rows packed) as the new picture and hands back the old
+  // buffer, so a producer that keeps a few buffers of one size copies and allocates nothing.
+  // A buffer of the wrong length is refused (false, nothing changes).
+  bool SwapPixels(std::vector<host::Color32>& pixels, int width, int height);
 
   std::span<host::Color32> Pixels() { return pixels_; }
   std::span<const host::Color32> Pixels() const { return pixels_; }

@@ -164,7 +164,24 @@ TEST_F(Translator, KeysAndWindowEventsBecomeActions) {
   SDL_Event resized{};
   resized.type = SDL_WINDOWEVENT;
   resized.window.event = SDL_WINDOWEVENT_RESIZED;
+  auto window = [](Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  };
+  auto app = [](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+  };
   const Case cases[] = {
+      {"minimised", window(SDL_WINDOWEVENT_MINIMIZED), sdl::InputTranslator::Action::Pause},
+      {"restored", window(SDL_WINDOWEVENT_RESTORED), sdl::InputTranslator::Action::Resume},
+      {"focus lost", window(SDL_WINDOWEVENT_FOCUS_LOST), sdl::InputTranslator::Action::FocusLost},
+      {"focus gained", window(SDL_WINDOWEVENT_FOCUS_GAINED), sdl::InputTranslator::Action::FocusGained},
+      {"sent to the background", app(SDL_APP_WILLENTERBACKGROUND), sdl::InputTranslator::Action::Pause},
+      {"back in front", app(SDL_APP_DIDENTERFOREGROUND), sdl::InputTranslator::Action::Resume},
       {"escape", key(SDLK_ESCAPE), sdl::InputTranslator::Action::Back},
       {"back key", key(SDLK_AC_BACK), sdl::InputTranslator::Action::Back},
       {"held escape repeats nothing", key(SDLK_ESCAPE, 1), sdl::InputTranslator::Action::None},

@@ -1,0 +1,16 @@
+#pragma once
+#include "platform/host/component.h"
+#include "platform/host/host_object.h"
+#include "platform/host/scene_object.h"
+
+// An empty persistent singleton beside the ad components, made on first access.
+class AdSettings : public host::Behaviour {
+  HOST_COMPONENT_NO_METHODS(AdSettings, host::Behaviour)
+
+  static AdSettings* Instance();
+  static host::Ref<host::SceneObject> parentObject;
+
+ private:
+  static void ResetStatics();
+  static host::Ref<AdSettings> instance_;
+};

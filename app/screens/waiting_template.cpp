@@ -1,0 +1,92 @@
+#include "app/screens/waiting_template.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+#include "platform/host/host.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/texture.h"
+#include "platform/ui/theme.h"
+
+namespace {
+
+constexpr float kSpinnerSize = 176;  // canvas units
+constexpr int kSpinnerPixels = 256;
+
+// A three-quarter ring in cyan whose tail fades out, anti-aliased on every edge.
+std::shared_ptr<ui::Texture> SpinnerPicture() {
+  static const std::shared_ptr<const ui::Texture> made = [] {
+    const int n = kSpinnerPixels;
+    auto t = std::make_shared<ui::Texture>(n, n);
+    const float c = static_cast<float>(n) * 0.5f;
+    const float stroke = static_cast<float>(n) * 0.09f;
+    const float mid = c - stroke * 0.5f - 1.0f;
+    constexpr float kSweep = 1.5f * std::numbers::pi_v<float>;
+    const host::Color32 cyan = ui::theme::kCyan;
+    auto pixels = t->Pixels();
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - c, dy = static_cast<float>(y) + 0.5f - c;
+        const float ring = std::clamp(stroke * 0.5f + 0.5f - std::fabs(std::hypot(dx, dy) - mid), 0.0f, 1.0f);
+        // Angle from the head (top), going back against the turn.
+        float a = std::atan2(dx, -dy);
+        if (a < 0) a += 2 * std::numbers::pi_v<float>;
+        const float tail = a <= kSweep ? 1.0f - a / kSweep : 0.0f;
+        const float alpha = ring * tail;
+        pixels[static_cast<std::size_t>(y * n + x)] = {cyan.r, cyan.g, cyan.b,
+                                                       static_cast<std::uint8_t>(std::lround(alpha * 255))};
+      }
+    t->Filter(ui::Texture::FilterMode::Bilinear);
+    t->MarkChanged();
+    return std::shared_ptr<const ui::Texture>(std::move(t));
+  }();
+  // Images hold writable textures; every overlay gets its own copy of the one picture.
+  return std::make_shared<ui::Texture>(*made);
+}
+
+host::SceneObject* BuildWaiting() {
+  host::Host& h = host::Host::Instance();
+  host::SceneObject* root = h.CreateObject("Waiting");
+  auto* rect = root->AddComponent<ui::RectTransform>();
+  rect->AnchorMin({0, 0});
+  rect->AnchorMax({1, 1});
+  rect->SizeDelta({0, 0});
+  auto* scaler = root->AddComponent<ui::CanvasScaler>();
+  scaler->ReferenceResolution({ui::theme::kCanvasWidth, ui::theme::kCanvasHeight});
+  scaler->MatchWidthOrHeight(0);
+
+  host::SceneObject* scrim = h.CreateObject("Scrim");
+  scrim->SetParent(root);
+  auto* scrimRect = scrim->AddComponent<ui::RectTransform>();
+  scrimRect->AnchorMin({0, 0});
+  scrimRect->AnchorMax({1, 1});
+  scrimRect->SizeDelta({0, 0});
+  const host::Color32 g = ui::theme::kGround;
+  scrim->AddComponent<ui::Image>()->Color({g.r / 255.0f, g.g / 255.0f, g.b / 255.0f, 0.6f});
+
+  host::SceneObject* spinner = h.CreateObject("Spinner");
+  spinner->SetParent(root);
+  auto* spinnerRect = spinner->AddComponent<ui::RectTransform>();
+  spinnerRect->SizeDelta({kSpinnerSize, kSpinnerSize});
+  auto* image = spinner->AddComponent<ui::Image>();
+  image->SetTexture(SpinnerPicture());
+  image->RaycastTarget(false);
+  spinner->AddComponent<WaitingSpinner>();
+  return root;
+}
+
+}  // namespace
+
+void RegisterWaitingTemplate() { host::Host::Instance().RegisterTemplate("Waiting", &BuildWaiting); }
+
+void WaitingSpinner::Update() {
+  if (!(secondsPerTurn > 0)) return;
+  host::Transform& t = transform();
+  host::Vector3 e = t.LocalEulerAngles();
+  e.z -= 360.0f * host::Host::Instance().UnscaledDeltaTime() / secondsPerTurn;
+  t.LocalEulerAngles(e);
+}
