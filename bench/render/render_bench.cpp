@@ -98,7 +98,7 @@ void RunChain(benchmark::State& state, const Effects& fx) {
 
 void BM_EffectChain(benchmark::State& state) {
   RunChain(state, Effects{});
-  state.SetLabel(render::kernels::MapLuminanceUsesAvx2() ? "avx2" : "generic");
+  state.SetLabel(render::kernels::MapLuminanceVersion());
 }
 
 // The same table pass forced onto the generic x86-64 version.
@@ -179,7 +179,7 @@ class ScanScreen : public render::SceneDrawer {
   }
 };
 
-void BM_ScanFrame(benchmark::State& state) {
+void ScanFrame(benchmark::State& state, bool greyFastPath) {
   host::Host::ResetForTests();
   host::Host& h = host::Host::Instance();
   h.Screen().width = kWidth;
@@ -191,12 +191,17 @@ void BM_ScanFrame(benchmark::State& state) {
   cam->AddComponent<CamFX_Colors_DarkColor>();
   render::Renderer renderer(std::make_unique<ScanScreen>());
   renderer.StripRows(static_cast<int>(state.range(0)));
+  renderer.GreyFastPath(greyFastPath);
   for (auto _ : state) {
     renderer.RenderFrame();
     benchmark::ClobberMemory();
   }
+  state.counters["grey_strips"] = renderer.GreyStrips();
   host::Host::ResetForTests();
 }
+void BM_ScanFrame(benchmark::State& state) { ScanFrame(state, true); }
+// The same frame with every strip on the general path (resample RGBA, then the table pass).
+void BM_ScanFrameGeneralPath(benchmark::State& state) { ScanFrame(state, false); }
 
 #if QZ_BENCH_OPENCV
 // The usual OpenCV way to the same picture: grey and back, the gradient as a LUT, then the
@@ -253,6 +258,7 @@ BENCHMARK(BM_EffectChainPerPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraBlitGeneric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFrame)->Arg(32)->Arg(64)->Arg(128)->Arg(kHeight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanFrameGeneralPath)->Arg(64)->Unit(benchmark::kMillisecond);
 #if QZ_BENCH_OPENCV
 BENCHMARK(BM_OpenCvChainOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvChainDefaultThreads)->Unit(benchmark::kMillisecond);
@@ -288,7 +294,9 @@ int main(int argc, char** argv) {
   Recorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   std::printf("\nratios (ours / baseline; below 1 is faster):\n");
-  Ratio(recorder, "effect chain / memcpy (goal <= 3)", "BM_EffectChain", "BM_Memcpy");
+  Ratio(recorder, "effect chain / memcpy (goal <= 2.6)", "BM_EffectChain", "BM_Memcpy");
+  Ratio(recorder, "scan frame, 64-row strips / memcpy (goal <= 4)", "BM_ScanFrame/64", "BM_Memcpy");
+  Ratio(recorder, "general-path scan frame / memcpy", "BM_ScanFrameGeneralPath/64", "BM_Memcpy");
   Ratio(recorder, "effect chain / OpenCV 1 thread (goal < 1)", "BM_EffectChain", "BM_OpenCvChainOneThread");
   Ratio(recorder, "effect chain / OpenCV default threads", "BM_EffectChain", "BM_OpenCvChainDefaultThreads");
   Ratio(recorder, "generic chain / memcpy", "BM_EffectChainGeneric", "BM_Memcpy");

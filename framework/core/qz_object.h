@@ -1,10 +1,12 @@
 #pragma once
+#include <typeinfo>
 #include <vector>
 
 #include "framework/time/qz_shared.h"
 #include "framework/time/qz_time.h"
 #include "platform/host/component.h"
 #include "platform/host/math_types.h"
+#include "platform/host/transform.h"
 
 // Base component of the scene objects the framework animates and times. It keeps its own copy
 // of the local position, uniform scale and colour so tweens work on plain numbers; position
@@ -46,6 +48,24 @@ class QZObject : public host::Behaviour {
 
   bool AutoProjection() const { return _AutoProjection; }
 
+  // True when `o` is a QZObject itself, whose position functions no subclass replaces.
+  static bool IsPlain(const QZObject& o) { return &typeid(o) == &typeid(QZObject); }
+  // What x(v.x), y(v.y), z(v.z) and then, without auto projection, Project() do on a plain
+  // object (IsPlain), without their virtual calls: for per-frame writers such as the move tween.
+  void WritePlainPosition(host::Vector3 v) {
+    if (_AutoProjection) {
+      QZObject::SetX(v.x);
+      QZObject::SetY(v.y);
+      QZObject::SetZ(v.z);
+      return;
+    }
+    _x = v.x;
+    _y = v.y;
+    _z = v.z;
+    if (!localInit) SetFirstLocal();
+    ProjectPlain();
+  }
+
   // Writes the cached coordinates to the transform's local position.
   virtual void Project();
   // Removes every timer and flash this object registered.
@@ -59,6 +79,8 @@ class QZObject : public host::Behaviour {
   float DeltaTime() { return TimeSpace().DeltaTime(); }
 
   void SetFirstLocal();
+  // Project() without its virtual reads: the cached coordinates, first values already read.
+  void ProjectPlain() { transform().LocalPosition({_x, _y, _z}); }
 
   virtual float GetX();
   virtual void SetX(float value);

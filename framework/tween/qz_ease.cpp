@@ -65,29 +65,7 @@ QZEase::Curve QZEase::CurveFor(QZ::EaseType easeType) {
 
 // ---------------------------------------------------------------- cubic family
 
-float QZEase::Linear(float start, float end, float value) {
-  const float t = value < 0 ? 0.0f : (value > 1 ? 1.0f : value);
-  return start + (end - start) * t;
-}
-
-float QZEase::EaseInCubic(float start, float end, float value) {
-  const float c = end - start;
-  return ((c * value) * value) * value + start;
-}
-
-float QZEase::EaseOutCubic(float start, float end, float value) {
-  const float c = end - start;
-  const float u = value - 1;
-  return c * (u * (u * u) + 1) + start;
-}
-
-float QZEase::EaseInOutCubic(float start, float end, float value) {
-  const float c = end - start;
-  float u = value + value;
-  if (u < 1) return u * (u * ((c * 0.5f) * u)) + start;
-  u = u - 2;
-  return (c * 0.5f) * (u * (u * u) + 2) + start;
-}
+// Linear and the cubic family are inline in the header.
 
 float QZEase::EaseInOutQuad(float start, float end, float value) {
   const float c = end - start;

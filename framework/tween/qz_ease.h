@@ -23,10 +23,36 @@ class QZEase {
   static Curve CurveFor(QZ::EaseType easeType);
   static const EaseDictionary* Dictionary() { return easeDictionary.get(); }
 
-  static float Linear(float start, float end, float value);
-  static float EaseInCubic(float start, float end, float value);
-  static float EaseOutCubic(float start, float end, float value);
-  static float EaseInOutCubic(float start, float end, float value);
+  // `curve` at (0, 1, value), the common curves inline: a tween's per-frame call.
+  static float Progress(Curve curve, float value) {
+    if (curve == &EaseOutCubic) return EaseOutCubic(0, 1, value);
+    if (curve == &Linear) return Linear(0, 1, value);
+    if (curve == &EaseInOutCubic) return EaseInOutCubic(0, 1, value);
+    if (curve == &EaseInCubic) return EaseInCubic(0, 1, value);
+    return curve(0, 1, value);
+  }
+
+  // Inline, for Progress.
+  static float Linear(float start, float end, float value) {
+    const float t = value < 0 ? 0.0f : (value > 1 ? 1.0f : value);
+    return start + (end - start) * t;
+  }
+  static float EaseInCubic(float start, float end, float value) {
+    const float c = end - start;
+    return ((c * value) * value) * value + start;
+  }
+  static float EaseOutCubic(float start, float end, float value) {
+    const float c = end - start;
+    const float u = value - 1;
+    return c * (u * (u * u) + 1) + start;
+  }
+  static float EaseInOutCubic(float start, float end, float value) {
+    const float c = end - start;
+    float u = value + value;
+    if (u < 1) return u * (u * ((c * 0.5f) * u)) + start;
+    u = u - 2;
+    return (c * 0.5f) * (u * (u * u) + 2) + start;
+  }
   static float EaseInBack(float start, float end, float value);
   static float EaseOutBack(float start, float end, float value);
   static float EaseBackInOut(float start, float end, float value);

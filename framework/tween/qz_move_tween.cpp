@@ -34,6 +34,11 @@ void QZMoveTween::OnProgress(float projectedValue) {
   QZV3Tween::OnProgress(projectedValue);
   // At most one subject is set (setting one clears the other).
   if (QZObject* q = qzObject.Get()) {
+    // Most subjects are plain wrappers: their writes need none of the virtual calls.
+    if (QZObject::IsPlain(*q)) {
+      q->WritePlainPosition(currentVector);
+      return;
+    }
     q->x(currentVector.x);
     q->y(currentVector.y);
     q->z(currentVector.z);

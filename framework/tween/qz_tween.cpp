@@ -113,7 +113,7 @@ void QZTween::RunTween() {
     progressValue = progressValue + step;
     if (!(progressValue < 1)) progressValue = 1;
   }
-  OnProgress(ease(0, 1, progressValue));
+  OnProgress(QZEase::Progress(ease, progressValue));
   // The callbacks of OnProgress and OnComplete may restart, reverse, reset or stop this tween:
   // progress and direction are read again after each of them.
   if (isLooping) {

@@ -28,6 +28,12 @@ void DrawList::Replay(Painter& painter) const {
   for (const auto& c : commands_) std::visit(Visitor{painter}, c);
 }
 
+bool DrawList::ReplayThroughTable(Painter& painter, const std::uint32_t* table) const {
+  if (commands_.size() != 1) return false;
+  const auto* i = std::get_if<ImageCommand>(&commands_.front());
+  return i && painter.DrawTextureThroughTable(i->quad, i->texture, i->uv, i->tint, table);
+}
+
 bool DrawList::FirstDrawCovers(PixelRect clip, int width, int height, TextureCache& textures) const {
   if (commands_.empty()) return false;
   const Quad* quad = nullptr;

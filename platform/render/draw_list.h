@@ -29,6 +29,10 @@ class DrawList {
   void Text(TextRasterizer::Layout layout, host::Color color);
 
   void Replay(Painter& painter) const;
+  // When the layer is one picture that the painter can draw straight through the luminance
+  // table (Painter::DrawTextureThroughTable), draws it so and returns true; otherwise draws
+  // nothing and returns false.
+  bool ReplayThroughTable(Painter& painter, const std::uint32_t* table) const;
   // True when the first draw alone paints every pixel of `clip` opaquely (an opaque picture or
   // fill, upright, covering it), so whatever was under it need not be drawn.
   bool FirstDrawCovers(PixelRect clip, int width, int height, TextureCache& textures) const;

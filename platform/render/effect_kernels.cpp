@@ -3,7 +3,9 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <string_view>
 
+#include "platform/render/luma_table_avx512.h"
 #include "platform/render/pixel.h"
 
 namespace render::kernels {
@@ -17,26 +19,37 @@ void MapLuminanceGeneric(std::uint32_t* pixels, std::size_t count, const std::ui
 
 namespace {
 
-// Eight pixels a step: the luminance from two 16-bit multiply-adds (R and B in the even lanes,
-// G in the odd ones), then one gather from the table.
-__attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count,
-                                                      const std::uint32_t* table) {
+// The luminance of eight pixels from two 16-bit multiply-adds (R and B in the even lanes, G in
+// the odd ones).
+__attribute__((target("avx2"))) inline __m256i Luma8x8(__m256i p) {
   const __m256i lowMask = _mm256_set1_epi32(0x00ff00ff);
   const __m256i weightsRB = _mm256_set1_epi32(29 << 16 | 77);
   const __m256i weightsG = _mm256_set1_epi32(150);
   const __m256i round = _mm256_set1_epi32(128);
+  const __m256i rb = _mm256_and_si256(p, lowMask);
+  const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(p, 8), lowMask);
+  const __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rb, weightsRB), _mm256_madd_epi16(ga, weightsG));
+  return _mm256_srli_epi32(_mm256_add_epi32(y, round), 8);
+}
+
+// Sixteen pixels a step: vector luminance, sixteen scalar table loads into a block that is
+// stored as two vectors. Measured here, this beats a gather by about a quarter: the lookups
+// are bound by loads either way, and scalar ones overlap with the next block's arithmetic.
+__attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count,
+                                                      const std::uint32_t* table) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
-  const int* base = reinterpret_cast<const int*>(table);
+  alignas(32) std::uint32_t y[16];
+  alignas(32) std::uint32_t c[16];
   std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
+  for (; i + 16 <= count; i += 16) {
     __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
-    const __m256i p = _mm256_loadu_si256(at);
-    const __m256i rb = _mm256_and_si256(p, lowMask);
-    const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(p, 8), lowMask);
-    __m256i y = _mm256_add_epi32(_mm256_madd_epi16(rb, weightsRB), _mm256_madd_epi16(ga, weightsG));
-    y = _mm256_srli_epi32(_mm256_add_epi32(y, round), 8);
-    const __m256i c = _mm256_i32gather_epi32(base, y, 4);
-    _mm256_storeu_si256(at, _mm256_or_si256(c, _mm256_and_si256(p, alpha)));
+    const __m256i p0 = _mm256_loadu_si256(at), p1 = _mm256_loadu_si256(at + 1);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(y), Luma8x8(p0));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(y + 8), Luma8x8(p1));
+    for (int k = 0; k < 16; ++k) c[k] = table[y[k]];
+    const __m256i* colour = reinterpret_cast<const __m256i*>(c);
+    _mm256_storeu_si256(at, _mm256_or_si256(_mm256_load_si256(colour), _mm256_and_si256(p0, alpha)));
+    _mm256_storeu_si256(at + 1, _mm256_or_si256(_mm256_load_si256(colour + 1), _mm256_and_si256(p1, alpha)));
   }
   MapLuminanceGeneric(pixels + i, count - i, table);
 }
@@ -44,6 +57,7 @@ __attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std
 using MapFn = void (*)(std::uint32_t*, std::size_t, const std::uint32_t*);
 
 MapFn ChooseMap() {
+  if (LumaTableAvx512Supported()) return &MapLuminanceAvx512;
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2") ? &MapLuminanceAvx2 : &MapLuminanceGeneric;
 }
@@ -118,6 +132,53 @@ void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t*
   kMap(pixels, count, table);
 }
 
+void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
+  const std::uint32_t inverse = 255 - (colour >> 24);
+  // t = p * inverse + 128, then (t + (t >> 8)) >> 8: pixman's MUL_UN8; all of it fits 16 bits.
+  const __m128i weight = _mm_set1_epi16(static_cast<short>(inverse));
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i add = _mm_set1_epi32(static_cast<int>(colour));
+  auto scale = [&](__m128i v) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(v, weight), half);
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+    const __m128i p = _mm_loadu_si128(at);
+    const __m128i scaled = _mm_packus_epi16(scale(_mm_unpacklo_epi8(p, zero)), scale(_mm_unpackhi_epi8(p, zero)));
+    _mm_storeu_si128(at, _mm_adds_epu8(scaled, add));
+  }
+  for (; i < count; ++i) {
+    std::uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const std::uint32_t t = ((pixels[i] >> shift) & 0xffu) * inverse + 0x80;
+      const std::uint32_t c = ((t + (t >> 8)) >> 8) + ((colour >> shift) & 0xffu);
+      out |= std::min(c, 255u) << shift;
+    }
+    pixels[i] = out;
+  }
+}
+
 bool MapLuminanceUsesAvx2() { return kMap != &MapLuminanceGeneric; }
+
+const char* MapLuminanceVersion() {
+  return kMap == &MapLuminanceAvx512 ? "avx512" : kMap == &MapLuminanceAvx2 ? "avx2" : "generic";
+}
+
+bool MapLuminanceWith(const char* version, std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
+  const std::string_view v = version;
+  if (v == "generic") {
+    MapLuminanceGeneric(pixels, count, table);
+  } else if (v == "avx2" && __builtin_cpu_supports("avx2")) {
+    MapLuminanceAvx2(pixels, count, table);
+  } else if (v == "avx512" && LumaTableAvx512Supported()) {
+    MapLuminanceAvx512(pixels, count, table);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 }  // namespace render::kernels

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/render/effect_kernels.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/glyph_cache.h"
 #include "platform/render/quarter_turn.h"
@@ -251,11 +252,49 @@ void Painter::FillQuad(const Quad& quad, host::Color color) {
   const Box box = CoveredBox(quad, target_->Width(), target_->Height()).Intersect(clip_);
   if (box.Empty()) return;
   const pixman_color_t premultiplied = Premultiplied(color, a);
+  if (quad.IsAxisAligned()) {
+    // pixman composites a solid colour over this pixel format through its general path,
+    // converting every row there and back; the same arithmetic in place costs a fraction.
+    const std::uint32_t colour = static_cast<std::uint32_t>(premultiplied.red >> 8) |
+                                 static_cast<std::uint32_t>(premultiplied.green >> 8) << 8 |
+                                 static_cast<std::uint32_t>(premultiplied.blue >> 8) << 16 |
+                                 static_cast<std::uint32_t>(premultiplied.alpha >> 8) << 24;
+    const std::size_t stride = static_cast<std::size_t>(target_->Width());
+    for (int y = box.y; y < box.y + box.h; ++y)
+      kernels::FillOver(target_->Pixels() + static_cast<std::size_t>(y) * stride + box.x,
+                        static_cast<std::size_t>(box.w), colour);
+    return;
+  }
   ImageRef src(pixman_image_create_solid_fill(&premultiplied));
-  ImageRef mask(quad.IsAxisAligned() ? nullptr : ShapeMask(quad, 1.0f));
-  if (!src.image || (!quad.IsAxisAligned() && !mask.image)) return;
+  ImageRef mask(ShapeMask(quad, 1.0f));
+  if (!src.image || !mask.image) return;
   pixman_image_composite32(PIXMAN_OP_OVER, src.image, mask.image, target_->Image(), 0, 0, box.x,
                            box.y, box.x, box.y, box.w, box.h);
+}
+
+bool Painter::DrawTextureThroughTable(const Quad& quad, const std::shared_ptr<const ui::Texture>& texturePtr,
+                                      host::Rect uv, host::Color tint, const std::uint32_t* table) {
+  if (!texturePtr || tint.a < 1 || tint.r != 1 || tint.g != 1 || tint.b != 1 || uv.width == 0 || uv.height == 0)
+    return false;
+  const ui::Texture& texture = *texturePtr;
+  if (texture.Filter() == ui::Texture::FilterMode::Point) return false;
+  const TextureCache::View* view = textures_->Get(texturePtr);
+  if (!view || !view->opaque) return false;
+  const Box whole = CoveredBox(quad, target_->Width(), target_->Height());
+  const Box box = whole.Intersect(clip_);
+  if (box.Empty()) return true;
+  const double w = texture.Width(), h = texture.Height();
+  Affine texelToUv;
+  texelToUv.m = {1.0 / w, 0, 0, 0, -1.0 / h, 1.0};
+  Affine uvToElement;
+  uvToElement.m = {1.0 / uv.width, 0, -uv.x / uv.width, 0, 1.0 / uv.height, -uv.y / uv.height};
+  Affine fbToTexel;
+  if (!(QuadMap(quad) * uvToElement * texelToUv).Invert(fbToTexel) || !IsQuarterTurn(fbToTexel)) return false;
+  const Turned* t = TurnedFor(texture, fbToTexel.m.data(), whole.x, whole.y, whole.w, whole.h);
+  const std::size_t stride = static_cast<std::size_t>(target_->Width());
+  const LumaSource source{LumaSource::Kind::Rgba, view->bytes, view->stride};
+  return TurnScaleThroughTable(t->plan, source, box.x - whole.x, box.y - whole.y, box.w, box.h,
+                               target_->Pixels() + static_cast<std::size_t>(box.y) * stride + box.x, stride, table);
 }
 
 void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Texture>& texturePtr,

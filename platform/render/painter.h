@@ -40,6 +40,13 @@ class Painter {
   // mirrors) stretched over the quad, multiplied by `tint` (straight alpha).
   void DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Texture>& texture,
                    host::Rect uv = {0, 0, 1, 1}, host::Color tint = host::Color::White());
+  // DrawTexture followed by every pixel it wrote mapped through `table` by its luminance (as
+  // EffectChain's table pass does), in one pass that resamples only the texels' luminance: for an
+  // opaque, untinted, unfaded, bilinear picture turned by a quarter, where this processor has
+  // the kernel. Elsewhere false, drawing nothing. A pixel's luminance may be one level off the
+  // two-step result.
+  bool DrawTextureThroughTable(const Quad& quad, const std::shared_ptr<const ui::Texture>& texture,
+                               host::Rect uv, host::Color tint, const std::uint32_t* table);
   // Glyphs laid out by a TextRasterizer, in one colour (straight alpha).
   void DrawGlyphs(const TextRasterizer::Layout& layout, host::Color color);
 

@@ -44,15 +44,23 @@ void Renderer::RenderFrame() {
 
   Painter painter(framebuffer_, &textures_);
   const int width = framebuffer_.Width(), height = framebuffer_.Height();
+  // The grey camera picture alone under a table-only chain: the table is applied as the picture
+  // is resampled, in one pass over the strip.
+  const bool grey = greyFastPath_ && chain_.IsTableOnly() && cameraLayer_.Size() == 1;
+  greyStrips_ = 0;
   for (int y = 0; y < height; y += stripRows_) {
     const int rows = std::min(stripRows_, height - y);
     std::uint32_t* strip = framebuffer_.Pixels() + static_cast<std::size_t>(y) * width;
     const std::size_t count = static_cast<std::size_t>(rows) * width;
     painter.SetClip({0, y, width, rows});
-    if (!cameraLayer_.FirstDrawCovers(painter.Clip(), width, height, textures_))
-      std::fill(strip, strip + count, Pack(background));
-    cameraLayer_.Replay(painter);
-    chain_.Apply(strip, count);
+    const bool covered = cameraLayer_.FirstDrawCovers(painter.Clip(), width, height, textures_);
+    if (grey && covered && cameraLayer_.ReplayThroughTable(painter, chain_.Table().data())) {
+      ++greyStrips_;
+    } else {
+      if (!covered) std::fill(strip, strip + count, Pack(background));
+      cameraLayer_.Replay(painter);
+      chain_.Apply(strip, count);
+    }
     overlayLayer_.Replay(painter);
   }
   // Drawn: the layers may let go of their textures, and views of textures now gone can go.

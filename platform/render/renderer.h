@@ -37,6 +37,13 @@ class Renderer {
   // Rows per strip (the whole frame at once when at least its height).
   void StripRows(int rows) { stripRows_ = rows < 1 ? 1 : rows; }
   int StripRows() const { return stripRows_; }
+  // Whether a strip whose camera layer is one opaque camera picture under a chain that is all
+  // luminance table (the grey picture) is drawn in one pass that resamples luminance only. On
+  // by default; off draws every strip the general way (tests compare the two).
+  void GreyFastPath(bool on) { greyFastPath_ = on; }
+  bool GreyFastPath() const { return greyFastPath_; }
+  // Strips drawn the one-pass way in the last frame.
+  int GreyStrips() const { return greyStrips_; }
 
  private:
   Framebuffer framebuffer_;
@@ -45,6 +52,8 @@ class Renderer {
   DrawList cameraLayer_, overlayLayer_;
   TextureCache textures_;
   int stripRows_ = 64;
+  bool greyFastPath_ = true;
+  int greyStrips_ = 0;
   int hookId_ = 0;
   int frames_ = 0;
 };

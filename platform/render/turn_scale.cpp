@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/render/luma_table_avx512.h"
 #include "platform/render/turn_scale_steps.h"
 
 // The generic x86-64 version: SSE2, four pixels a step.
@@ -213,6 +214,15 @@ void TurnScaleGeneric(const TurnScalePlan& plan, const std::uint8_t* source, std
 void TurnScale(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride, int x0, int y0,
                int cols, int rows, std::uint32_t* destination, std::size_t destinationStride) {
   turn_scale::kTurnScale(plan, source, sourceStride, x0, y0, cols, rows, destination, destinationStride);
+}
+
+bool TurnScaleThroughTable(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
+                           int rows, std::uint32_t* destination, std::size_t destinationStride,
+                           const std::uint32_t* table) {
+  // Without register tables the lookups cost more than the second pass saves (measured).
+  static const bool supported = LumaTableAvx512Supported();
+  return supported && turn_scale::TurnScaleThroughTableAvx512(plan, source, x0, y0, cols, rows, destination,
+                                                              destinationStride, table);
 }
 
 bool TurnScaleUsesAvx2() { return turn_scale::kTurnScale != &TurnScaleGeneric; }

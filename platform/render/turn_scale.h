@@ -49,6 +49,22 @@ void TurnScale(const TurnScalePlan& plan, const std::uint8_t* source, std::size_
 void TurnScaleGeneric(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
                       int x0, int y0, int cols, int rows, std::uint32_t* destination,
                       std::size_t destinationStride);
+// What TurnScaleThroughTable reads: opaque RGBA texels, of which only the luminance is used,
+// or a plane of luminance, one byte a texel (as a camera frame may carry), `stride` bytes a row.
+struct LumaSource {
+  enum class Kind { Rgba, Plane };
+  Kind kind = Kind::Rgba;
+  const std::uint8_t* bytes = nullptr;
+  std::size_t stride = 0;
+};
+// TurnScale of a grey picture followed by EffectChain's table pass, in one pass: only
+// luminance is resampled (with the same taps and arithmetic, from the texels' unrounded
+// luminance), then expanded through `table` (entry i is the colour for level i) into opaque
+// pixels. A pixel's level is within one of Luma8 of TurnScale's pixel. False, writing nothing,
+// where this processor or the clip does not allow it (the caller then takes the two passes).
+bool TurnScaleThroughTable(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
+                           int rows, std::uint32_t* destination, std::size_t destinationStride,
+                           const std::uint32_t* table);
 // True when TurnScale runs the AVX2 version on this processor.
 bool TurnScaleUsesAvx2();
 

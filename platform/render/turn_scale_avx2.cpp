@@ -1,7 +1,13 @@
+// GCC 12's AVX-512 intrinsics pass themselves an undefined operand and then warn that it may
+// be uninitialised when inlined here (a false positive of that compiler).
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include <immintrin.h>
 
 #include <cstring>
 
+#include "platform/render/luma_table_avx512.h"
+#include "platform/render/pixel.h"
 #include "platform/render/turn_scale_steps.h"
 
 // Eight pixels a step. Unpacked to 16 bits, pixels 0, 1, 4, 5 sit in the low half and 2, 3,
@@ -43,13 +49,50 @@ QZ_AVX2 void MakeLine(const std::uint32_t* run, const TurnScalePlan::Blocks& tap
   }
 }
 
+// How Turn reads texels: eight of a row at a time (as 32-bit words) or one.
+struct Colour {
+  static constexpr int kBytes = 4;
+  QZ_AVX2 static __m256i Eight(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+  static std::uint32_t One(const std::uint8_t* p) {
+    std::uint32_t texel;
+    std::memcpy(&texel, p, 4);
+    return texel;
+  }
+};
+// 256 times the luminance of RGBA texels: Luma8 of pixel.h before its rounding and shift.
+struct Luma {
+  static constexpr int kBytes = 4;
+  QZ_AVX2 static __m256i Eight(const std::uint8_t* p) {
+    const __m256i lowMask = _mm256_set1_epi32(0x00ff00ff);
+    const __m256i t = Colour::Eight(p);
+    const __m256i rb = _mm256_and_si256(t, lowMask);
+    const __m256i ga = _mm256_and_si256(_mm256_srli_epi32(t, 8), lowMask);
+    return _mm256_add_epi32(_mm256_madd_epi16(rb, _mm256_set1_epi32(29 << 16 | 77)),
+                            _mm256_madd_epi16(ga, _mm256_set1_epi32(150)));
+  }
+  static std::uint32_t One(const std::uint8_t* p) {
+    const std::uint32_t t = Colour::One(p);
+    return 77u * (t & 0xffu) + 150u * ((t >> 8) & 0xffu) + 29u * ((t >> 16) & 0xffu);
+  }
+};
+// A plane of luminance, one byte a texel, on Luma's scale.
+struct Plane {
+  static constexpr int kBytes = 1;
+  QZ_AVX2 static __m256i Eight(const std::uint8_t* p) {
+    return _mm256_slli_epi32(_mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), 8);
+  }
+  static std::uint32_t One(const std::uint8_t* p) { return static_cast<std::uint32_t>(*p) << 8; }
+};
+
 // out[c * rows + r] = source row rowFirst + r, column first + c: 8 x 8 blocks turned in
-// registers, the ragged edges texel by texel.
+// registers, the ragged edges texel by texel; each texel as Texels reads it.
+template <class Texels>
 QZ_AVX2 void Turn(const std::uint8_t* source, std::size_t sourceStride, int sourceWidth, int rowFirst, int rows,
                   int first, int count, std::uint32_t* out) {
   const std::size_t run = static_cast<std::size_t>(rows);
   auto at = [&](int r, int c) {
-    return source + static_cast<std::size_t>(rowFirst + r) * sourceStride + static_cast<std::size_t>(first + c) * 4;
+    return source + static_cast<std::size_t>(rowFirst + r) * sourceStride +
+           static_cast<std::size_t>(first + c) * Texels::kBytes;
   };
   // Whole blocks may pass `count` while the source has the columns: into the room left.
   const int blockColumns = std::min((count + kBlock - 1) / kBlock * kBlock, (sourceWidth - first) / kBlock * kBlock);
@@ -57,7 +100,7 @@ QZ_AVX2 void Turn(const std::uint8_t* source, std::size_t sourceStride, int sour
   for (int r = 0; r < blockRows; r += kBlock)
     for (int c = 0; c < blockColumns; c += kBlock) {
       __m256i v[8];
-      for (int k = 0; k < 8; ++k) v[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at(r + k, c)));
+      for (int k = 0; k < 8; ++k) v[k] = Texels::Eight(at(r + k, c));
       const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
       const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
       const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
@@ -73,7 +116,7 @@ QZ_AVX2 void Turn(const std::uint8_t* source, std::size_t sourceStride, int sour
       for (int k = 0; k < 8; ++k)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + static_cast<std::size_t>(c + k) * run + r), o[k]);
     }
-  auto single = [&](int r, int c) { std::memcpy(out + static_cast<std::size_t>(c) * run + r, at(r, c), 4); };
+  auto single = [&](int r, int c) { out[static_cast<std::size_t>(c) * run + r] = Texels::One(at(r, c)); };
   for (int c = blockColumns; c < count; ++c)
     for (int r = 0; r < rows; ++r) single(r, c);
   for (int c = 0; c < std::min(count, blockColumns); ++c)
@@ -107,7 +150,135 @@ QZ_AVX2 void BlendRow(const std::int16_t* first, const std::int16_t* second, int
   }
 }
 
+// A line of luminance: one value per pixel in the 6-bit fraction of the colour lines, blended
+// with the same taps and the same arithmetic as MakeLine, from runs on Luma's scale.
+QZ_AVX2 void MakeLumaLine(const std::uint32_t* run, const TurnScalePlan::Blocks& taps, const std::int16_t* rowWeight,
+                          int from, int blocks, std::int16_t* line) {
+  const int* base = reinterpret_cast<const int*>(run);
+  const __m256i two = _mm256_set1_epi32(2);
+  for (int k = 0; k < blocks; ++k) {
+    const int j = from + k;
+    const __m256i i0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.tap0.data() + j * kBlock));
+    const __m256i i1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps.tap1.data() + j * kBlock));
+    __m256i a, b;
+    if (const int window = taps.window[static_cast<std::size_t>(j)]; window >= 0) {
+      const __m256i texels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + window));
+      a = _mm256_permutevar8x32_epi32(texels, i0);
+      b = _mm256_permutevar8x32_epi32(texels, i1);
+    } else {
+      a = _mm256_i32gather_epi32(base, i0, 4);
+      b = _mm256_i32gather_epi32(base, i1, 4);
+    }
+    // From 8 bits below the level to the lines' 6.
+    a = _mm256_srli_epi32(_mm256_add_epi32(a, two), 2);
+    b = _mm256_srli_epi32(_mm256_add_epi32(b, two), 2);
+    const __m256i w = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rowWeight + j * kBlock)));
+    // (b - a) << 1 and the weight both fit 16 bits: this is _mm256_mulhi_epi16 in 32-bit lanes.
+    const __m256i step = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_slli_epi32(_mm256_sub_epi32(b, a), 1), w), 16);
+    const __m256i v = _mm256_add_epi32(a, step);
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0x08);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(line + kBlock * k), _mm256_castsi256_si128(packed));
+  }
+}
+
+// MakeLumaLine sixteen values a step where both blocks of a step read a window (the two
+// windows side by side in one vector); the same arithmetic, so the same values.
+QZ_AVX512 void MakeLumaLineAvx512(const std::uint32_t* run, const TurnScalePlan::Blocks& taps,
+                                  const std::int16_t* rowWeight, int from, int blocks, std::int16_t* line) {
+  const int* base = reinterpret_cast<const int*>(run);
+  const __m512i two = _mm512_set1_epi32(2);
+  const __m512i upper = _mm512_set_epi32(8, 8, 8, 8, 8, 8, 8, 8, 0, 0, 0, 0, 0, 0, 0, 0);
+  int k = 0;
+  for (; k + 1 < blocks; k += 2) {
+    const int j = from + k;
+    const int w0 = taps.window[static_cast<std::size_t>(j)], w1 = taps.window[static_cast<std::size_t>(j) + 1];
+    if (w0 < 0 || w1 < 0) {
+      MakeLumaLine(run, taps, rowWeight, j, 2, line + kBlock * k);
+      continue;
+    }
+    const __m512i texels = _mm512_mask_broadcast_i64x4(
+        _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w0))), 0xf0,
+        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + w1)));
+    const __m512i i0 = _mm512_add_epi32(_mm512_loadu_si512(taps.tap0.data() + j * kBlock), upper);
+    const __m512i i1 = _mm512_add_epi32(_mm512_loadu_si512(taps.tap1.data() + j * kBlock), upper);
+    const __m512i a = _mm512_srli_epi32(_mm512_add_epi32(_mm512_permutexvar_epi32(i0, texels), two), 2);
+    const __m512i b = _mm512_srli_epi32(_mm512_add_epi32(_mm512_permutexvar_epi32(i1, texels), two), 2);
+    const __m512i w = _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rowWeight + j * kBlock)));
+    const __m512i step = _mm512_srai_epi32(_mm512_mullo_epi32(_mm512_slli_epi32(_mm512_sub_epi32(b, a), 1), w), 16);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(line + kBlock * k), _mm512_cvtepi32_epi16(_mm512_add_epi32(a, step)));
+  }
+  if (k < blocks) MakeLumaLine(run, taps, rowWeight, from + k, 1, line + kBlock * k);
+}
+
+// Thirty-two values of a row: the two lines blended as BlendBlock does, rounded to a level
+// (clamped as the colour path's pack saturates).
+QZ_AVX512 inline __m512i LumaLevels(const std::int16_t* first, const std::int16_t* second, __m512i weight, bool blend) {
+  __m512i v = _mm512_loadu_si512(first);
+  if (blend) {
+    const __m512i s = _mm512_loadu_si512(second);
+    v = _mm512_add_epi16(v, _mm512_mulhi_epi16(_mm512_slli_epi16(_mm512_sub_epi16(s, v), 1), weight));
+  }
+  return _mm512_min_epu16(_mm512_srli_epi16(_mm512_add_epi16(v, _mm512_set1_epi16(32)), 6), _mm512_set1_epi16(255));
+}
+
+// Sixty-four pixels a step, looked up in the table, opaque; the ragged end through masked
+// stores (the lines have room for the whole step).
+QZ_AVX512 void LumaRow(const std::int16_t* first, const std::int16_t* second, int w, int cols,
+                       const LumaTableAvx512& table, std::uint32_t* out) {
+  const __m512i weight = _mm512_set1_epi16(static_cast<short>(w));
+  // The low byte of each 16-bit level: byte 2i of the pair of vectors.
+  const __m512i even = _mm512_add_epi8(LumaTableAvx512::Ramp(), LumaTableAvx512::Ramp());
+  for (int j = 0; j < cols; j += 64) {
+    const __m512i levels = _mm512_permutex2var_epi8(LumaLevels(first + j, second + j, weight, w != 0), even,
+                                                    LumaLevels(first + j + 32, second + j + 32, weight, w != 0));
+    __m512i c[4];
+    table.Expand(levels, 0xff, c);
+    for (int k = 0; k < 4; ++k) {
+      const int left = cols - j - 16 * k;
+      if (left >= 16)
+        _mm512_storeu_si512(out + j + 16 * k, c[k]);
+      else if (left > 0)
+        _mm512_mask_storeu_epi32(out + j + 16 * k, static_cast<__mmask16>((1u << left) - 1), c[k]);
+    }
+  }
+}
+
+template <class Texels>
+QZ_AVX512 void ThroughTable(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride, int x0,
+                            int y0, int cols, int rows, std::uint32_t* destination, std::size_t destinationStride,
+                            const std::uint32_t* table) {
+  const LumaTableAvx512 lookup(table);
+  const int blocks = (cols + kBlock - 1) / kBlock;
+  const int from = x0 / kBlock;
+  // Room for the last step of sixty-four to be read whole.
+  const std::size_t lineValues = static_cast<std::size_t>(blocks) * kBlock + 64;
+  Run(
+      plan, y0, rows, destination, destinationStride, lineValues,
+      [&](int first, int count, std::uint32_t* out) {
+        Turn<Texels>(source, sourceStride, plan.sourceWidth, plan.rowFirst, plan.rowCount, first, count, out);
+      },
+      [&](const std::uint32_t* run, std::int16_t* line) {
+        MakeLumaLineAvx512(run, plan.blocks, plan.rowWeight.data(), from, blocks, line);
+      },
+      [&](const std::int16_t* a, const std::int16_t* b, int w, std::uint32_t* out) {
+        LumaRow(a, b, w, cols, lookup, out);
+      });
+}
+
 }  // namespace
+
+bool TurnScaleThroughTableAvx512(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
+                                 int rows, std::uint32_t* destination, std::size_t destinationStride,
+                                 const std::uint32_t* table) {
+  // The plan's blocks start at the box's left edge; other clips take the general path.
+  if (x0 % kBlock) return false;
+  if (!RangeValid(plan, x0, y0, cols, rows)) return true;
+  if (source.kind == LumaSource::Kind::Plane)
+    ThroughTable<Plane>(plan, source.bytes, source.stride, x0, y0, cols, rows, destination, destinationStride, table);
+  else
+    ThroughTable<Luma>(plan, source.bytes, source.stride, x0, y0, cols, rows, destination, destinationStride, table);
+  return true;
+}
 
 void TurnScaleAvx2(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride, int x0,
                    int y0, int cols, int rows, std::uint32_t* destination, std::size_t destinationStride) {
@@ -127,7 +298,7 @@ void TurnScaleAvx2(const TurnScalePlan& plan, const std::uint8_t* source, std::s
   Run(
       plan, y0, rows, destination, destinationStride, static_cast<std::size_t>(blocks) * kBlock * 4,
       [&](int first, int count, std::uint32_t* out) {
-        Turn(source, sourceStride, plan.sourceWidth, plan.rowFirst, plan.rowCount, first, count, out);
+        Turn<Colour>(source, sourceStride, plan.sourceWidth, plan.rowFirst, plan.rowCount, first, count, out);
       },
       [&](const std::uint32_t* run, std::int16_t* line) { MakeLine(run, taps, from, blocks, line); },
       [&](const std::int16_t* a, const std::int16_t* b, int w, std::uint32_t* out) { BlendRow(a, b, w, cols, out); });

@@ -117,6 +117,33 @@ TEST_F(TweenKinds, MovesWriteTheSceneObjectOrLetAProjectingWrapperDoIt) {
   EXPECT_EQ(typeid(*copy), typeid(QZMoveTween)) << "the scene-object form keeps the kind";
 }
 
+// A wrapper class of a game's own that replaces position functions: the move tween still goes
+// through them, while a plain wrapper beside it moves the same way as ever.
+class OffsetWrapper : public QZObject {
+  HOST_COMPONENT_NO_METHODS(OffsetWrapper, QZObject)
+  int projections = 0;
+  void Project() override {
+    ++projections;
+    QZObject::Project();
+  }
+
+ protected:
+  void SetX(float value) override { QZObject::SetX(value + 100); }
+};
+
+TEST_F(TweenKinds, AMoveGoesThroughTheWrappersOwnPositionFunctions) {
+  host::SceneObject* o = MakeObject({1, 1, 1});
+  auto* own = o->AddComponent<OffsetWrapper>();
+  QZObject* plain = MakeWrapper({1, 1, 1});
+  auto a = QZTween::MoveBy(own, {2, 0, 0}, 1, {}, E::Linear);
+  auto b = QZTween::MoveBy(plain, {2, 0, 0}, 1, {}, E::Linear);
+  Step(0.25f, 3);
+  EXPECT_EQ(own->projections, 2);
+  EXPECT_EQ(o->transform().LocalPosition(), Vector3(102, 1, 1));
+  EXPECT_EQ(plain->Position(), Vector3(2, 1, 1));
+  EXPECT_EQ(plain->transform().LocalPosition(), Vector3(2, 1, 1));
+}
+
 TEST_F(TweenKinds, ColourFadesLinearlyWithinItsTwoColours) {
   QZObject* w = MakeWrapper();
   w->Color(Color::White());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -183,6 +184,27 @@ TEST(EffectKernels, DispatchedVersionEqualsGenericAndKeepsAlpha) {
     for (std::size_t i = 0; i < count; ++i) {
       EXPECT_EQ(a[i] >> 24, original[i] >> 24);
       EXPECT_EQ(a[i] & 0xffffffu, table[render::Luma8(original[i])]);
+    }
+  }
+}
+
+TEST(EffectKernels, EveryVersionThisProcessorHasEqualsGeneric) {
+  // Every grey level comes first, so both halves of each channel's table are read.
+  std::vector<std::uint32_t> table(256);
+  for (std::uint32_t i = 0; i < 256; ++i) table[i] = (i * 37 & 255) | (255 - i) << 8 | (i ^ 0x5a) << 16;
+  std::mt19937 rng(11);
+  for (const char* version : {"avx2", "avx512"}) {
+    for (std::size_t count : {1u, 15u, 16u, 17u, 33u, 4096u}) {
+      std::vector<std::uint32_t> a(count);
+      for (auto& p : a) p = static_cast<std::uint32_t>(rng());
+      for (std::size_t i = 0; i < std::min<std::size_t>(count, 256); ++i)  // every grey level
+        a[i] = (a[i] & render::kAlphaMask) | static_cast<std::uint32_t>(i) * 0x010101u;
+      std::vector<std::uint32_t> b = a;
+      if (!render::kernels::MapLuminanceWith(version, a.data(), count, table.data())) {
+        GTEST_SKIP() << "no " << version << " on this processor";
+      }
+      render::kernels::MapLuminanceGeneric(b.data(), count, table.data());
+      EXPECT_EQ(a, b) << version << ", " << count << " pixels";
     }
   }
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <pixman.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -181,6 +185,39 @@ TEST(QuarterTurn, CopiesTheTurnedCropInEveryDirection) {
               << xForward << yForward << " at " << ux << "," << uy;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// An upright fill is composited without pixman; its pixels are still the ones pixman's OVER
+// makes, over opaque and translucent pixels, for opaque, translucent and nearly clear colours.
+TEST(Painter, UprightFillMakesPixmansPixels) {
+  const host::Color colours[] = {{1, 0, 0, 1},         {0.1f, 0.5f, 0.9f, 0.85f}, {0.3f, 0.7f, 0.2f, 0.5f},
+                                 {1, 1, 1, 0.002f},    {0, 0, 0, 0.37f},          {0.99f, 0.01f, 0.5f, 0.999f}};
+  auto channel16 = [](float v) {
+    return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 65535.0f));
+  };
+  for (const host::Color& c : colours) {
+    render::Framebuffer ours(23, 9);
+    std::uint32_t s = 17;
+    for (std::size_t i = 0; i < ours.PixelCount(); ++i) ours.Pixels()[i] = s = s * 1664525u + 1013904223u;
+    std::vector<std::uint32_t> theirs(ours.Pixels(), ours.Pixels() + ours.PixelCount());
+    // pixman's own composite of the same premultiplied colour over the same box.
+    const pixman_color_t premultiplied = {channel16(c.r * c.a), channel16(c.g * c.a), channel16(c.b * c.a),
+                                          channel16(c.a)};
+    pixman_image_t* target = pixman_image_create_bits(PIXMAN_a8b8g8r8, 23, 9, theirs.data(), 23 * 4);
+    pixman_image_t* solid = pixman_image_create_solid_fill(&premultiplied);
+    pixman_image_composite32(PIXMAN_OP_OVER, solid, nullptr, target, 0, 0, 0, 0, 2, 1, 19, 7);
+    pixman_image_unref(solid);
+    pixman_image_unref(target);
+    render::TextureCache textures;
+    render::Painter p(ours, &textures);
+    p.FillQuad(Quad::FromPixelRect(2, 1, 19, 7), c);
+    EXPECT_EQ(std::vector<std::uint32_t>(ours.Pixels(), ours.Pixels() + ours.PixelCount()), theirs)
+        << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
 }
 
 }  // namespace

@@ -189,3 +189,70 @@ TEST(TurnScale, GenericAndAvx2VersionsGiveTheSamePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// The one-pass grey draw against the colour draw followed by Luma8: through a table that
+// gives each level back as a grey, every pixel's level is within one of the colour path's,
+// from RGBA texels and from a plane of their luminance alike.
+TEST(TurnScale, ThroughTableKeepsTheLevelsOfTheColourPathWithinOne) {
+  std::vector<std::uint32_t> identity(256);
+  for (std::uint32_t i = 0; i < 256; ++i) identity[i] = i * 0x010101u;
+  const PlanCase cases[] = {
+      {"enlarged, x mirrored", 0.37, 1.2, -0.41, 17.7, 3, 4, 45, 50, 17, 23, 0, 0, 45, 50},
+      {"reduced, y mirrored", -2.3, 60, 1.7, -3, 0, 0, 23, 19, 70, 45, 0, 0, 23, 19},
+      {"wide rows, ragged end", 0.31, 0.5, 0.52, 0.3, 0, 0, 150, 40, 20, 90, 0, 8, 150, 21},
+      {"part on the block grid", 0.5, 0.25, 0.6, 0.1, 0, 0, 61, 40, 33, 39, 8, 3, 51, 29},
+  };
+  for (const PlanCase& c : cases) {
+    const render::TurnScalePlan plan = render::PlanTurnScale(c.a, c.b, c.c, c.d, c.boxX, c.boxY, c.boxW,
+                                                             c.boxH, c.sourceWidth, c.sourceHeight);
+    const std::size_t stridePixels = static_cast<std::size_t>(c.sourceWidth) + 3;
+    std::vector<std::uint32_t> source(stridePixels * static_cast<std::size_t>(c.sourceHeight));
+    std::uint32_t s = 5;
+    for (auto& p : source) p = (s = s * 1664525u + 1013904223u) | render::kAlphaMask;
+    std::vector<std::uint8_t> plane(source.size());
+    std::transform(source.begin(), source.end(), plane.begin(),
+                   [](std::uint32_t p) { return static_cast<std::uint8_t>(render::Luma8(p)); });
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.data());
+    const std::size_t cols = static_cast<std::size_t>(c.cols);
+    std::vector<std::uint32_t> colour(cols * c.rows, 0);
+    render::TurnScale(plan, bytes, stridePixels * 4, c.x0, c.y0, c.cols, c.rows, colour.data(), cols);
+    const render::LumaSource sources[] = {{render::LumaSource::Kind::Rgba, bytes, stridePixels * 4},
+                                          {render::LumaSource::Kind::Plane, plane.data(), stridePixels}};
+    for (const render::LumaSource& from : sources) {
+      const char* kind = from.kind == render::LumaSource::Kind::Plane ? "plane" : "rgba";
+      // One pixel more per row shows that nothing is written past the part.
+      std::vector<std::uint32_t> grey((cols + 1) * c.rows, 7);
+      if (!render::TurnScaleThroughTable(plan, from, c.x0, c.y0, c.cols, c.rows, grey.data(), cols + 1,
+                                         identity.data()))
+        GTEST_SKIP() << "no one-pass grey draw on this processor";
+      int exact = 0;
+      for (int y = 0; y < c.rows; ++y)
+        for (std::size_t x = 0; x <= cols; ++x) {
+          const std::uint32_t got = grey[y * (cols + 1) + x];
+          if (x == cols) {
+            ASSERT_EQ(got, 7u) << c.name << ", " << kind << ": written past the row";
+            continue;
+          }
+          const int want = static_cast<int>(render::Luma8(colour[y * cols + x]));
+          const int level = static_cast<int>(got & 0xff);
+          ASSERT_EQ(got, static_cast<std::uint32_t>(level) * 0x010101u | render::kAlphaMask)
+              << c.name << ", " << kind << " at " << x << "," << y;
+          ASSERT_LE(std::abs(level - want), 1) << c.name << ", " << kind << " at " << x << "," << y;
+          exact += level == want;
+        }
+      // Mostly the same level, not just near it.
+      EXPECT_GT(exact, c.cols * c.rows * 3 / 4) << c.name << ", " << kind;
+    }
+  }
+  // Off the plan's block grid the caller takes the two passes.
+  const render::TurnScalePlan plan = render::PlanTurnScale(0.5, 0.25, 0.6, 0.1, 0, 0, 61, 40, 33, 39);
+  std::vector<std::uint32_t> source(33 * 39, render::kAlphaMask), out(61 * 40, 7);
+  const render::LumaSource from{render::LumaSource::Kind::Rgba, reinterpret_cast<const std::uint8_t*>(source.data()),
+                                33 * 4};
+  EXPECT_FALSE(render::TurnScaleThroughTable(plan, from, 5, 0, 40, 10, out.data(), 61, identity.data()));
+  EXPECT_EQ(out, std::vector<std::uint32_t>(61 * 40, 7));
+}
+
+}  // namespace
