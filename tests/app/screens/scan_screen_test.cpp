@@ -118,17 +118,17 @@ TEST_F(ScanScreenTest, ScanAgainGoesBackToLive) {
 TEST_F(ScanScreenTest, SaveAndShareHideTheResultsForTwoSecondsOfGameTime) {
   struct Case {
     const char* name;
-    void (GameController::*press)();
+    bool share;
     const char* call;
   };
-  const Case cases[] = {{"save", &GameController::ScreenShot, "SaveScreenshot"},
-                        {"share", &GameController::Share, "Share Game Controller"}};
+  const Case cases[] = {{"save", false, "SaveScreenshot"}, {"share", true, "Share Game Controller"}};
   for (const Case& c : cases) {
     Build();
     scan_->Run();
     Step(0.1f);
     recorder_.calls.clear();
-    (controller_->*c.press)();
+    if (c.share) controller_->Share();
+    else controller_->ScreenShot();
     EXPECT_FALSE(results_->ActiveSelf()) << c.name << ": hidden in the frame of the press, before the capture";
     EXPECT_EQ(recorder_.calls, (std::vector<std::string>{c.call}));
     Step(0.1f, 19);

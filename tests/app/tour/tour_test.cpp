@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/host/json_pref_store.h"
 #include "platform/render/image_file.h"
-#include <regex>
 #include "tests/app/tour/program_run.h"
 #include "tests/platform/sdl/xvfb/xvfb_server.h"
 
@@ -56,6 +56,18 @@ std::string TourWithShots(const fs::path& folder) {
   return path.string();
 }
 
+// "MyZira_hh-mm-ss_dd-MM-yy.jpg", the hour on the 12-hour clock.
+bool IsGalleryName(const std::string& name) {
+  const std::string shape = "MyZira_00-00-00_00-00-00.jpg";
+  if (name.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == '0' ? !std::isdigit(static_cast<unsigned char>(name[i])) : name[i] != shape[i]) return false;
+  const int hour = std::stoi(name.substr(7, 2)), minute = std::stoi(name.substr(10, 2)),
+            second = std::stoi(name.substr(13, 2)), day = std::stoi(name.substr(16, 2)),
+            month = std::stoi(name.substr(19, 2));
+  return hour >= 1 && hour <= 12 && minute < 60 && second < 60 && day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
 struct Area {
   int x, y, w, h;
 };
@@ -85,6 +97,10 @@ testing::AssertionResult InOrder(const std::vector<std::string>& lines, const st
 class TourTest : public testing::Test {
  protected:
   tour_test::RunResult Run(const std::vector<std::string>& front, const std::string& display) {
+    // In a sanitizer build, a window run's leak report would list what the X and D-Bus
+    // libraries that SDL loads (and unloads, leaving the frames unnamed) keep for the process's
+    // life; the headless run checks the app's own leaks.
+    const std::string leaks = display.empty() ? "" : "detect_leaks=0";
     const fs::path root = folder_.Path();
     std::vector<std::string> args = front;
     for (const char* a : {"--audio", "silent", "--seed", "7", "--script"}) args.emplace_back(a);
@@ -96,7 +112,8 @@ class TourTest : public testing::Test {
                                   {"WAYLAND_DISPLAY", ""},
                                   {"XDG_CACHE_HOME", (root / "cache").string()},
                                   {"TMPDIR", (root / "tmp").string()},
-                                  {"HOME", root.string()}});
+                                  {"HOME", root.string()},
+                                  {"LSAN_OPTIONS", leaks}});
   }
 
   void CheckTheTour(const tour_test::RunResult& r) {
@@ -113,8 +130,7 @@ class TourTest : public testing::Test {
     for (const auto& e : fs::directory_iterator(root / "gallery" / "ScreenshotApp", ec)) saved.push_back(e.path());
     ASSERT_EQ(saved.size(), 1u) << "one picture in the album";
     const std::string name = saved[0].filename().string();
-    EXPECT_TRUE(std::regex_match(name, std::regex(R"(MyZira_(0[1-9]|1[0-2])-[0-5]\d-[0-5]\d_[0-3]\d-[01]\d-\d\d\.jpg)")))
-        << name;
+    EXPECT_TRUE(IsGalleryName(name)) << name;
     std::string error;
     auto picture = render::LoadImageFile(saved[0].string(), &error);
     ASSERT_TRUE(picture) << error;
