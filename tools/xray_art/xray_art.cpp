@@ -98,25 +98,36 @@ Item Hand() {
 }
 
 Item Foot() {
+  // Seen from above, toes up: five toes, the metatarsals fanning from the midfoot, the heel.
+  struct Toe {
+    float x, tipY, width;
+    int bones;
+  };
+  static const Toe toes[] = {{0.35f, 0.10f, 0.05f, 2}, {0.45f, 0.12f, 0.036f, 3}, {0.535f, 0.15f, 0.034f, 3},
+                             {0.615f, 0.19f, 0.032f, 3}, {0.69f, 0.24f, 0.03f, 3}};
   Item it;
   it.soft = [](V p) {
-    return Min({Ellipse(p, {0.5f, 0.6f}, 0.16f, 0.33f), Ellipse(p, {0.5f, 0.33f}, 0.2f, 0.12f)});
+    float d = Min({Capsule(p, {0.51f, 0.45f}, {0.49f, 0.84f}, 0.14f), Ellipse(p, {0.52f, 0.38f}, 0.24f, 0.11f)});
+    for (const Toe& t : toes) d = std::min(d, Capsule(p, {t.x, 0.38f}, {t.x, t.tipY + t.width}, t.width + 0.012f));
+    return d;
   };
   it.bone = [](V p) {
     float d = 1e9f;
-    static const float xs[] = {0.38f, 0.45f, 0.51f, 0.57f, 0.63f};
     for (int i = 0; i < 5; ++i) {
-      const float x = xs[i];
-      const float top = 0.23f + (i == 0 ? -0.02f : 0.01f * static_cast<float>(i));
-      d = std::min(d, Capsule(p, {0.47f + (x - 0.5f) * 0.5f, 0.58f}, {x, top + 0.1f}, i == 0 ? 0.022f : 0.014f));
-      d = std::min(d, Finger(p, {x, top + 0.085f}, Dir((x - 0.5f) * 30), i == 0 ? 0.05f : 0.04f, i == 0 ? 2 : 3,
-                             i == 0 ? 0.02f : 0.012f));
+      const Toe& t = toes[i];
+      const V base{0.44f + 0.032f * static_cast<float>(i), 0.6f};
+      const V ball{t.x, 0.4f - 0.01f * static_cast<float>(i)};
+      d = std::min(d, Capsule(p, {base.x, base.y - 0.01f}, {ball.x, ball.y + 0.012f}, i == 0 ? 0.022f : 0.014f));
+      const float len = (ball.y - t.tipY) / (t.bones == 2 ? 1.7f : 2.2f);
+      d = std::min(d, Finger(p, {ball.x, ball.y - 0.006f}, {0, -1}, len, t.bones, i == 0 ? 0.021f : 0.013f));
     }
-    d = std::min(d, Ellipse(p, {0.48f, 0.66f}, 0.07f, 0.06f));   // tarsals
-    d = std::min(d, Ellipse(p, {0.49f, 0.80f}, 0.075f, 0.1f));   // heel
+    for (int i = 0; i < 5; ++i)  // the small bones of the midfoot
+      d = std::min(d, Ellipse(p, {0.45f + 0.027f * static_cast<float>(i), 0.64f + (i % 2) * 0.02f}, 0.017f, 0.02f));
+    d = std::min(d, Ellipse(p, {0.5f, 0.71f}, 0.055f, 0.045f));   // talus
+    d = std::min(d, Ellipse(p, {0.495f, 0.81f}, 0.07f, 0.075f));  // heel
     return d;
   };
-  it.hole = [](V p) { return Ellipse(p, {0.49f, 0.80f}, 0.04f, 0.065f) + 0.02f; };
+  it.hole = [](V p) { return Ellipse(p, {0.495f, 0.81f}, 0.035f, 0.04f) + 0.025f; };
   return it;
 }
 
