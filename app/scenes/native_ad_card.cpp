@@ -1,5 +1,6 @@
 #include "app/scenes/native_ad_card.h"
 
+#include "app/scenes/fit_text.h"
 #include "app/scenes/scene_kit.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/host/host.h"
@@ -106,6 +107,10 @@ NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* pare
   parts.advertiser = kit::Label(name + " Advertiser", c, "",
                                 {compact ? textX : kPad + kIcon + 24 + 72 + 16, compact ? kPad + 108 : kPad + 8},
                                 {compact ? textWidth : width - (kPad + kIcon + 24 + 72 + 16) - kPad, 36}, by);
+  // The ad's texts come from the network: keep them to their lines.
+  parts.header->sceneObject().AddComponent<FitText>()->maxLines = 1;
+  parts.body->sceneObject().AddComponent<FitText>()->maxLines = compact ? 1 : 2;
+  parts.advertiser->sceneObject().AddComponent<FitText>()->maxLines = 1;
   return parts;
 }
 
