@@ -103,6 +103,10 @@ void ScanReveal::Update() {
   if (toastLeft_ <= 0) t->SetActive(false);
 }
 
+void BackgroundMusic::Start() {
+  if (QZCanary::IsMusicEnabled()) QZCanary::StartMusic();
+}
+
 void AudioSwitch::Start() { Show(); }
 
 void AudioSwitch::Toggle() {

@@ -82,6 +82,12 @@ class ScanReveal : public host::Behaviour {
   float toastLeft_ = 0;  // seconds it stays
 };
 
+// Starts the audio manager's music when the app starts, unless the music switch is off.
+class BackgroundMusic : public host::Behaviour {
+  HOST_COMPONENT_NO_METHODS(BackgroundMusic, host::Behaviour)
+  void Start() override;
+};
+
 // A sound or music switch of the top bar: writes "tSound" / "tMusic" through the audio manager
 // and shows its state.
 class AudioSwitch : public host::Behaviour {

@@ -38,6 +38,7 @@ void BuildSplashScene() {
 
   // The first scene holds the ad manager: it starts both networks and stays for the whole run.
   PlaceAdManager();
+  host::Host::Instance().CreateObject("Music")->AddComponent<BackgroundMusic>();
 
   host::SceneObject* splash = host::Host::Instance().CreateObject("Splash");
   auto* loader = splash->AddComponent<NLoadLevel>();
