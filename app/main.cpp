@@ -18,7 +18,7 @@
 #include "platform/host/system_url_opener.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/render/renderer.h"
-#include "platform/render/test_scene.h"
+#include "app/demo/test_scene.h"
 #include "platform/render/ui_compositor.h"
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/window.h"
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     start->AddComponent<QZAppStart>();
     if (options.demo == "audio") host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
-    render::test_scene::Build();
+    demo::test_scene::Build();
   });
 
   // Headless and windowed runs render the same frames into the same framebuffer.

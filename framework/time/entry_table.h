@@ -11,11 +11,14 @@
 // registration order, keyed by their delegate. An entry added after removals takes the place of
 // the most recently vacated slot; that order is the firing order.
 //
-// While `walking` is true (a walk or a user callback of the service is under way up the stack)
-// nothing moves or is reset: an entry removed then stays as it is (inactive) and its slot is
-// reused only after Settle; an entry added then, with no vacant slot, waits in a side list that
-// does not move either. So a reference to an entry stays valid, and a callback's own state
-// stays alive, until the service is idle again and calls Settle.
+// What a removed entry holds (its delegate, and what that keeps alive) is released only when
+// the service calls Settle (at its rebuild, the end of a tick), so an object that removes its
+// own timer outlives that call. While `walking` is true (a walk or a user callback of the
+// service is under way up the stack) nothing moves or is reset: a removed entry stays in its
+// slot, inactive, and the slot is reused only after Settle; an entry added then, with no vacant
+// slot, waits in a side list that does not move. So a reference to an entry stays valid, and a
+// callback's own state stays alive, until Settle. Outside walks a slot is vacated at once (its
+// content kept aside until Settle), which keeps the registration order exact.
 //
 // Entry needs: Key(), and the flags isActive (registered) and listed (walked by the tick:
 // set for the active entries by Join, false for a new one).
@@ -37,7 +40,7 @@ class EntryTable {
       at = free_.back();
       free_.pop_back();
       e = &slots_[at];
-    } else if (walking) {
+    } else if (walking || clearOnSettle_ || !pending_.empty()) {
       at = static_cast<std::uint32_t>(slots_.size() + pending_.size());
       e = &pending_.emplace_back();
     } else {
@@ -49,30 +52,34 @@ class EntryTable {
     return *e;
   }
 
-  // Takes the entry out of the registry and deactivates it; returns it (nullptr when absent).
-  // Outside a walk its content is dropped at once, so the result is then only a "found" flag.
-  Entry* Erase(const Key& key, bool walking) {
+  // Takes the entry out of the registry and deactivates it; false when absent.
+  bool Erase(const Key& key, bool walking) {
     auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
+    if (it == index_.end()) return false;
     const std::uint32_t at = it->second;
     index_.erase(it);
     Entry& e = At(at);
     e.isActive = false;
-    if (walking) {
+    if (walking || at >= slots_.size()) {
       retiring_.push_back(at);
     } else {
+      released_.push_back(std::move(e));
       e = Entry{};
       free_.push_back(at);
     }
-    return &e;
+    return true;
   }
 
   void EraseAll(bool walking) {
     index_.clear();
     free_.clear();
     if (!walking) {
+      for (Entry& e : slots_) released_.push_back(std::move(e));
+      for (Entry& e : pending_) released_.push_back(std::move(e));
       slots_.clear();
+      pending_.clear();
       retiring_.clear();
+      clearOnSettle_ = false;
       return;
     }
     for (Entry& e : slots_) e.isActive = false;
@@ -87,6 +94,7 @@ class EntryTable {
 
   // Applies what waited for the end of the walks. Only while idle.
   void Settle() {
+    released_.clear();
     if (clearOnSettle_) {
       clearOnSettle_ = false;
       slots_.clear();
@@ -125,6 +133,7 @@ class EntryTable {
   std::deque<Entry> pending_;             // added during a walk, with no vacant slot
   std::vector<std::uint32_t> free_;       // vacant slots, most recently vacated last
   std::vector<std::uint32_t> retiring_;   // vacated during a walk; free after Settle
+  std::vector<Entry> released_;           // content of slots vacated outside walks
   std::unordered_map<Key, std::uint32_t> index_;
   bool clearOnSettle_ = false;
 };

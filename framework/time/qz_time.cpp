@@ -109,8 +109,10 @@ void QZTime::Settle() {
   flashDictionary.Settle();
 }
 
+// The rebuild: removed entries are released, added ones join the tick's walk.
 void QZTime::CalibrateList() {
   if (walking > 0) return;  // the end of the tick under way rebuilds
+  Settle();
   timeDictionary.Join();
   flashDictionary.Join();
   mustCalibrate = false;

@@ -163,13 +163,10 @@ class QZTime : public host::Behaviour {
 
  private:
   // Raised while the service walks its registries or runs a user callback: see EntryTable.
-  // The last one out applies the deferred removals and additions.
   class Walking {
    public:
     explicit Walking(QZTime& s) : s_(s) { ++s_.walking; }
-    ~Walking() {
-      if (--s_.walking == 0) s_.Settle();
-    }
+    ~Walking() { --s_.walking; }
     Walking(const Walking&) = delete;
     Walking& operator=(const Walking&) = delete;
 
