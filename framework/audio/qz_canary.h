@@ -65,11 +65,11 @@ class QZCanary : public host::Behaviour {
   const std::vector<std::shared_ptr<QCTrack>>& Tracks();
   // Does nothing: the set-up runs once, from Singleton().
   void Initialize() {}
-  audio::AudioSource* _PlaySoundEffect(const std::string& soundEffect, host::Vector2 position,
+  audio::AudioSource* playSoundEffect_(const std::string& soundEffect, host::Vector2 position,
                                        bool randomPitch);
-  audio::AudioSource* _PlaySoundEffectID(const std::string& soundEffect, host::Vector2 position,
+  audio::AudioSource* playSoundEffectID_(const std::string& soundEffect, host::Vector2 position,
                                          bool randomPitch);
-  audio::AudioSource* _PlaySoundEffectClips(const std::string& soundEffect,
+  audio::AudioSource* playSoundEffectClips_(const std::string& soundEffect,
                                             host::Vector2 position, bool randomPitch);
   void SwitchToCombat();
   void SwitchToAmbience();
@@ -99,7 +99,7 @@ class QZCanary : public host::Behaviour {
   std::unordered_map<std::string, audio::ClipPtr> clipDictionary;
 
  private:
-  void _Initialize();
+  void initialize_();
   void ExecuteNextBar();
   void AutoChangeToNewSet();
   void SwitchRenderedTrack();
@@ -110,13 +110,13 @@ class QZCanary : public host::Behaviour {
   void DisableMusicNow();
   static void ResetStatics();
 
-  bool _IsSoundEnabled = true;
-  bool _IsMusicEnabled = true;
-  bool _SoundEffectDataFirstGet = false;
-  host::Ref<QCSoundData> _SoundEffectData;
-  std::optional<std::vector<host::Ref<QCSet>>> _Sets;
-  std::optional<std::vector<std::shared_ptr<QCTrack>>> _Tracks;
-  std::shared_ptr<QCTrack> _RenderedTrack;
+  bool isSoundEnabled_ = true;
+  bool isMusicEnabled_ = true;
+  bool soundEffectDataFirstGet_ = false;
+  host::Ref<QCSoundData> soundEffectData_;
+  std::optional<std::vector<host::Ref<QCSet>>> sets_;
+  std::optional<std::vector<std::shared_ptr<QCTrack>>> tracks_;
+  std::shared_ptr<QCTrack> renderedTrack_;
 
-  static host::Ref<QZCanary> _Singleton;
+  static host::Ref<QZCanary> singleton_;
 };

@@ -11,22 +11,22 @@
 HOST_METHODS(QZTime)
 
 host::Ref<host::SceneObject> QZTime::parentObject;
-host::Ref<QZTime> QZTime::_Singleton;
+host::Ref<QZTime> QZTime::singleton_;
 
 void QZTime::ResetStatics() {
   parentObject = nullptr;
-  _Singleton = nullptr;
+  singleton_ = nullptr;
 }
 
 QZTime* QZTime::Singleton() {
-  if (QZTime* t = _Singleton.Get(); t && parentObject.Get()) return t;
+  if (QZTime* t = singleton_.Get(); t && parentObject.Get()) return t;
   host::Host& host = host::Host::Instance();
   host::Host::AddStaticReset(&QZTime::ResetStatics);
   host::SceneObject* object = host.CreateObject("QZ Time");
   parentObject = object;
   host.KeepAcrossSceneLoads(object);
   QZTime* time = object->AddComponent<QZTime>();
-  _Singleton = time;
+  singleton_ = time;
   time->Initialize();
   return time;
 }
