@@ -49,6 +49,6 @@ class QCTrack : public std::enable_shared_from_this<QCTrack> {
   QZ::VoidDelegate EndDelegate();
 
   host::Ref<audio::AudioSource> _currentAudioSource;
-  float volume_ = 1.0f;
-  float pan_ = 0;
+  float volume_ = 1.0f;  // design name: _Volume
+  float pan_ = 0;  // design name: _Pan
 };

@@ -88,17 +88,18 @@ class QZObject : public host::Behaviour {
   virtual void OnDeactivate() { RemoveAllTimers(); }
 
   bool localInit = false;
-  bool autoProjection_ = false;
+  bool autoProjection_ = false;  // design name: _AutoProjection
   float _x = 0, _y = 0, _z = 0;
-  host::Color color_{0, 0, 0, 0};
-  float scale_ = 1;
+  host::Color color_{0, 0, 0, 0};  // design name: _Color
+  float scale_ = 1;  // design name: _Scale
+  // design name: _TimeSpaceType
   QZTime::TimeSpaceType timeSpaceType_ = QZTime::TimeSpaceType::Game;
 
  private:
   // Looked up on first need; again if the time service it came from is gone.
   QZTime::TimeSpace& TimeSpace();
 
-  QZTime::TimeSpace* timeSpace_ = nullptr;
+  QZTime::TimeSpace* timeSpace_ = nullptr;  // design name: _TimeSpace
   host::Ref<QZTime> timeSpaceOwner;
   // In registration order, duplicates allowed; finished timers stay until removed.
   std::vector<QZ::VoidDelegate> delegateList;

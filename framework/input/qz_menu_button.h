@@ -44,5 +44,5 @@ class QZMenuButton : public host::Behaviour {
   ui::RectTransform* OwnRect();
 
   host::Ref<ui::RectTransform> rectTransformCache;
-  host::Ref<QZButtonCore> buttonCore_;
+  host::Ref<QZButtonCore> buttonCore_;  // design name: _ButtonCore
 };

@@ -189,7 +189,7 @@ class QZTime : public host::Behaviour {
   static void ResetStatics();
 
   static host::Ref<host::SceneObject> parentObject;
-  static host::Ref<QZTime> singleton_;
+  static host::Ref<QZTime> singleton_;  // design name: _Singleton
 
   std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
   EntryTable<TimerPair> timeDictionary;
