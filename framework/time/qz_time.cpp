@@ -1,7 +1,6 @@
 #include "framework/time/qz_time.h"
 
 #include <cmath>
-#include <exception>
 #include <string>
 
 #include "platform/host/callback_guard.h"
@@ -84,9 +83,10 @@ void QZTime::Tick() {
   // callback runs from, and the closure it runs in, outlive the call.
   const std::size_t timers = timeDictionary.ListedRange();
   const std::size_t flashes = flashDictionary.ListedRange();
-  bool failed = true;
   {
     Walking walk(*this);
+    // The guard of CallGuardedAs, written out so the walk stays one tight loop: a callback
+    // that throws ends the tick here, and the rebuild waits for a tick that finishes.
     try {
       TimerPair* t = timeDictionary.Slots();
       for (TimerPair* end = t + timers; t != end; ++t)
@@ -94,14 +94,12 @@ void QZTime::Tick() {
       FlashPair* f = flashDictionary.Slots();
       for (FlashPair* end = f + flashes; f != end; ++f)
         if (f->isActive & f->listed) f->Update(*this);
-      failed = false;
-    } catch (const std::exception& e) {
-      host::Log(std::string("QZTime: a callback failed, the rest of this tick waits: ") + e.what());
     } catch (...) {
-      host::Log("QZTime: a callback failed, the rest of this tick waits");
+      host::LogCurrentException("QZTime: a callback failed, the rest of this tick waits");
+      return;
     }
   }
-  if (!failed && mustCalibrate) CalibrateList();
+  if (mustCalibrate) CalibrateList();
 }
 
 void QZTime::Settle() {
@@ -121,14 +119,7 @@ void QZTime::CalibrateList() {
 void QZTime::CallOut(const QZ::VoidDelegate& callback) {
   const QZ::VoidDelegate call = callback;  // the entry holding it may be removed by the call
   Walking walk(*this);
-  host::CallbackScope scope;
-  try {
-    call();
-  } catch (const std::exception& e) {
-    host::Log(std::string("QZTime: a callback failed: ") + e.what());
-  } catch (...) {
-    host::Log("QZTime: a callback failed");
-  }
+  host::CallGuardedAs([] { return "QZTime: a callback failed"; }, call);
 }
 
 // ---------------------------------------------------------------- arming

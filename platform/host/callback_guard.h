@@ -1,10 +1,7 @@
 #pragma once
-#include <exception>
 #include <string>
 #include <string_view>
 #include <utility>
-
-#include "platform/host/log.h"
 
 namespace host {
 
@@ -23,18 +20,31 @@ class CallbackScope {
   static inline int depth_ = 0;
 };
 
-// The one way the host calls user code: inside a CallbackScope, and whatever the callback
-// throws is logged as "Exception in <owner>.<what>[: <message>]" and the caller carries on.
-template <class F>
-void CallGuarded(std::string_view owner, std::string_view what, F&& call) {
+// Logs the exception being handled (call only from a catch block) as "<failure>: <message>"
+// for a standard exception, "<failure>" for anything else.
+void LogCurrentException(std::string_view failure);
+
+// The one way the system calls user code: inside a CallbackScope; whatever the callback
+// throws is logged by LogCurrentException(failure()) and the caller carries on. The failure
+// text is made only when needed. Returns false when the callback threw.
+template <class Failure, class F>
+bool CallGuardedAs(Failure&& failure, F&& call) {
   CallbackScope scope;
   try {
     std::forward<F>(call)();
-  } catch (const std::exception& e) {
-    Log("Exception in " + std::string(owner) + "." + std::string(what) + ": " + e.what());
+    return true;
   } catch (...) {
-    Log("Exception in " + std::string(owner) + "." + std::string(what));
+    LogCurrentException(std::forward<Failure>(failure)());
+    return false;
   }
+}
+
+// The host's form: failures are logged as "Exception in <owner>.<what>[: <message>]".
+template <class F>
+bool CallGuarded(std::string_view owner, std::string_view what, F&& call) {
+  return CallGuardedAs(
+      [&] { return "Exception in " + std::string(owner) + "." + std::string(what); },
+      std::forward<F>(call));
 }
 
 }  // namespace host

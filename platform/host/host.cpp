@@ -1,7 +1,6 @@
 #include "platform/host/host.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "platform/host/callback_guard.h"
 #include "platform/host/log.h"
@@ -397,15 +396,7 @@ void Host::ResumeAll(std::vector<Pending>& list, bool timed) {
   resumeScratch_.clear();
 }
 
-void Routine::promise_type::unhandled_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log(std::string("Exception in routine: ") + e.what());
-  } catch (...) {
-    Log("Exception in routine");
-  }
-}
+void Routine::promise_type::unhandled_exception() { LogCurrentException("Exception in routine"); }
 
 void NextFrame::await_suspend(Routine::Handle h) const { Host::Instance().WaitNextFrame(h); }
 void EndOfFrame::await_suspend(Routine::Handle h) const { Host::Instance().WaitEndOfFrame(h); }

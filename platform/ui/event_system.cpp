@@ -1,7 +1,6 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <utility>
 
