@@ -78,7 +78,8 @@ void QZTime::Tick() {
   // The walk goes over the registries in place. Re-entrancy rule: a callback may add an entry
   // (it is walked from the tick after the next rebuild, which ends this tick), re-arm one (in
   // place, counters reset), remove any entry or all of them (inactive at once, so skipped;
-  // storage kept until the walk ends) and destroy objects (weak targets are then not called).
+  // what it holds is released at the rebuild) and destroy objects (weak targets are then not
+  // called, being tested right before each call).
   // Nothing in the registries moves or is reset while `walking` is raised, so the entry a
   // callback runs from, and the closure it runs in, outlive the call.
   const std::size_t timers = timeDictionary.ListedRange();
