@@ -25,7 +25,7 @@
 #include "platform/capture/in_app_share_sheet.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/render/renderer.h"
-#include "platform/render/test_scene.h"
+#include "app/demo/test_scene.h"
 #include "platform/render/ui_compositor.h"
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/window.h"
@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
     }
     if (options.demo == "audio") host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
-    render::test_scene::Build();
+    demo::test_scene::Build();
   });
 
   // Headless and windowed runs render the same frames into the same framebuffer.
