@@ -53,7 +53,7 @@ class QZObject : public host::Behaviour {
   // What x(v.x), y(v.y), z(v.z) and then, without auto projection, Project() do on a plain
   // object (IsPlain), without their virtual calls: for per-frame writers such as the move tween.
   void WritePlainPosition(host::Vector3 v) {
-    if (_AutoProjection) {
+    if (autoProjection_) {
       QZObject::SetX(v.x);
       QZObject::SetY(v.y);
       QZObject::SetZ(v.z);
