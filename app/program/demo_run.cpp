@@ -7,10 +7,11 @@
 
 #include "app/demo/audio_demo.h"
 #include "app/demo/camera_demo.h"
+#include "app/demo/test_scene.h"
 #include "app/demo/timer_demo.h"
 #include "app/demo/widgets_demo.h"
-#include "app/screens/waiting_template.h"
 #include "app/program/asset_folders.h"
+#include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "framework/core/qz_app_start.h"
 #include "platform/audio/audio_engine.h"
@@ -21,7 +22,6 @@
 #include "platform/host/json_pref_store.h"
 #include "platform/host/system_url_opener.h"
 #include "platform/render/renderer.h"
-#include "platform/render/test_scene.h"
 #include "platform/render/ui_compositor.h"
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/window.h"
@@ -56,7 +56,7 @@ int RunDemo(const Options& options) {
     const bool audioDemo = demo == "audio";
     if (audioDemo) host.CreateObject("Audio Demo")->AddComponent<AudioDemo>();
     else host.CreateObject("Timer Demo")->AddComponent<TimerDemo>();
-    render::test_scene::Build();
+    demo::test_scene::Build();
   });
 
   render::Renderer renderer(std::make_unique<render::UiCompositor>());

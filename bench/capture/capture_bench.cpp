@@ -25,7 +25,7 @@
 #include "platform/capture/gallery.h"
 #include "platform/capture/png_encoder.h"
 #include "platform/capture/screen_grab.h"
-#include "platform/render/sample_picture.h"
+#include "app/demo/sample_picture.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ constexpr int kW = 1080, kH = 2340;
 // A frame like the scan screen's: the grey hand photo.
 const std::vector<std::uint32_t>& Frame() {
   static const std::vector<std::uint32_t> frame = [] {
-    const ui::Texture t = render::sample::HandPhoto(kW, kH);
+    const ui::Texture t = demo::sample::HandPhoto(kW, kH);
     std::vector<std::uint32_t> px(static_cast<std::size_t>(kW) * kH);
     std::memcpy(px.data(), t.Pixels().data(), px.size() * 4);
     return px;

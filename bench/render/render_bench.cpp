@@ -23,7 +23,7 @@
 #include "platform/render/grayscale_effect.h"
 #include "platform/render/painter.h"
 #include "platform/render/pixel.h"
-#include "platform/render/sample_picture.h"
+#include "app/demo/sample_picture.h"
 #include "platform/render/text_rasterizer.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/turn_scale.h"
@@ -44,7 +44,7 @@ render::Framebuffer& Frame() {
   static render::Framebuffer fb(kWidth, kHeight);
   static bool filled = false;
   if (!filled) {
-    const ui::Texture photo = render::sample::HandPhoto(kWidth, kHeight);
+    const ui::Texture photo = demo::sample::HandPhoto(kWidth, kHeight);
     std::memcpy(static_cast<void*>(fb.Pixels()), photo.Pixels().data(), fb.PixelCount() * 4);
     filled = true;
   }
@@ -53,7 +53,7 @@ render::Framebuffer& Frame() {
 
 const std::shared_ptr<const ui::Texture>& CameraFrame() {
   static const std::shared_ptr<const ui::Texture> t =
-      std::make_shared<ui::Texture>(render::sample::ColourScene(kCameraWidth, kCameraHeight));
+      std::make_shared<ui::Texture>(demo::sample::ColourScene(kCameraWidth, kCameraHeight));
   return t;
 }
 

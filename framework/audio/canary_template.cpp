@@ -8,7 +8,7 @@
 #include "framework/audio/qc_set.h"
 #include "framework/audio/qc_sound_data.h"
 #include "framework/audio/qz_canary.h"
-#include "platform/audio/wav_reader.h"
+#include "platform/audio/clip_library.h"
 #include "platform/host/host.h"
 
 namespace {
@@ -49,35 +49,22 @@ const std::vector<SetRecipe>& Recipes() {
 }
 
 // The clips are read once, on the first instantiation, and shared by later ones.
-class ClipShelf {
- public:
-  explicit ClipShelf(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  audio::ClipPtr Get(const std::string& name) {
-    auto it = clips_.find(name);
-    if (it == clips_.end())
-      it = clips_.emplace(name, audio::LoadWavClip((folder_ / (name + ".wav")).string())).first;
-    return it->second;
-  }
-
- private:
-  std::filesystem::path folder_;
-  std::map<std::string, audio::ClipPtr> clips_;
-};
+using ClipShelf = audio::ClipLibrary;
 
 host::SceneObject* BuildCanary(ClipShelf& shelf) {
   host::SceneObject* object = host::Host::Instance().CreateObject("Canary");
   auto* canary = object->AddComponent<QZCanary>();
   canary->defaultSetLength = 2;
   for (const char* name : {"Overworld1", "Overworld2", "BG_Z1", "BG_Z2"})
-    if (auto clip = shelf.Get(name)) canary->renderedClips.push_back(clip);
+    if (auto clip = shelf.Load(name)) canary->renderedClips.push_back(clip);
 
   auto* sounds = object->AddComponent<QCSoundData>();
   QCSoundData::QCSoundEffectClip click;
   click.name = "NormalClick";
   for (const char* name : {"NormalClick_0", "NormalClick_1", "NormalClick_2"})
-    if (auto clip = shelf.Get(name)) click.audioClip.push_back(clip);
+    if (auto clip = shelf.Load(name)) click.audioClip.push_back(clip);
   sounds->clips.push_back(click);
-  if (auto clip = shelf.Get("click")) sounds->GameClips.push_back(clip);
+  if (auto clip = shelf.Load("click")) sounds->GameClips.push_back(clip);
 
   for (const SetRecipe& r : Recipes()) {
     auto* set = object->AddComponent<QCSet>();
@@ -87,7 +74,7 @@ host::SceneObject* BuildCanary(ClipShelf& shelf) {
     set->canGoToAllSets = r.all;
     set->lengthInSeconds = r.length;
     for (const auto& [track, name] : r.clips)
-      if (auto clip = shelf.Get(name)) set->clips.push_back({track, clip});
+      if (auto clip = shelf.Load(name)) set->clips.push_back({track, clip});
   }
   return object;
 }

@@ -29,15 +29,15 @@ audio::AudioSource* QCTrack::CurrentAudioSource() {
 }
 
 void QCTrack::Volume(float value) {
-  _Volume = std::clamp(value, 0.0f, 1.0f);
-  if (auto* s = audioSource1.Get()) s->Volume(_Volume);
-  if (auto* s = audioSource2.Get()) s->Volume(_Volume);
+  volume_ = std::clamp(value, 0.0f, 1.0f);
+  if (auto* s = audioSource1.Get()) s->Volume(volume_);
+  if (auto* s = audioSource2.Get()) s->Volume(volume_);
 }
 
 void QCTrack::Pan(float value) {
-  _Pan = std::clamp(value, -1.0f, 1.0f);
-  if (auto* s = audioSource1.Get()) s->PanStereo(_Pan);
-  if (auto* s = audioSource2.Get()) s->PanStereo(_Pan);
+  pan_ = std::clamp(value, -1.0f, 1.0f);
+  if (auto* s = audioSource1.Get()) s->PanStereo(pan_);
+  if (auto* s = audioSource2.Get()) s->PanStereo(pan_);
 }
 
 void QCTrack::SwitchAudioSource() {
@@ -96,13 +96,13 @@ void QCTrack::SetVolumeTarget(float target, float timeToChange,
     QZTime::Remove(EndDelegate());
     return;
   }
-  volumeChangePerSecond = (volumeTarget - _Volume) / timeToChange;
+  volumeChangePerSecond = (volumeTarget - volume_) / timeToChange;
   QZTime::Add(QZTime::TimeSpaceType::System, RunDelegate(), 0, 0);
   QZTime::Add(QZTime::TimeSpaceType::System, EndDelegate(), timeToChange, 1);
 }
 
 void QCTrack::RunVolumeChange() {
-  Volume(_Volume + volumeChangePerSecond * host::Host::Instance().DeltaTime());
+  Volume(volume_ + volumeChangePerSecond * host::Host::Instance().DeltaTime());
 }
 
 void QCTrack::EndVolumeChange() {

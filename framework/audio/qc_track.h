@@ -19,9 +19,9 @@ class QCTrack : public std::enable_shared_from_this<QCTrack> {
   QCTrack& operator=(const QCTrack&) = delete;
 
   audio::AudioSource* CurrentAudioSource();
-  float Volume() const { return _Volume; }
+  float Volume() const { return volume_; }
   void Volume(float value);
-  float Pan() const { return _Pan; }
+  float Pan() const { return pan_; }
   void Pan(float value);
 
   void SetAndPlayClip(const audio::ClipPtr& audioClip, bool loop, float delay);
@@ -49,6 +49,6 @@ class QCTrack : public std::enable_shared_from_this<QCTrack> {
   QZ::VoidDelegate EndDelegate();
 
   host::Ref<audio::AudioSource> _currentAudioSource;
-  float _Volume = 1.0f;
-  float _Pan = 0;
+  float volume_ = 1.0f;  // design name: _Volume
+  float pan_ = 0;  // design name: _Pan
 };

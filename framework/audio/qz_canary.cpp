@@ -13,7 +13,7 @@
 
 HOST_METHODS(QZCanary)
 
-host::Ref<QZCanary> QZCanary::_Singleton;
+host::Ref<QZCanary> QZCanary::singleton_;
 
 namespace {
 
@@ -28,12 +28,12 @@ host::Vector2 CameraXY() {
 
 }  // namespace
 
-void QZCanary::ResetStatics() { _Singleton = nullptr; }
+void QZCanary::ResetStatics() { singleton_ = nullptr; }
 
 // ---------------------------------------------------------------- the singleton
 
 QZCanary* QZCanary::Singleton() {
-  if (QZCanary* c = _Singleton.Get()) return c;
+  if (QZCanary* c = singleton_.Get()) return c;
   host::Host::AddStaticReset(&QZCanary::ResetStatics);
   host::Host& host = host::Host::Instance();
   host::SceneObject* object = host.InstantiateTemplate("Canary");
@@ -48,15 +48,15 @@ QZCanary* QZCanary::Singleton() {
     return nullptr;
   }
   // Stored before the set-up, so that calls reaching the singleton from it get this instance.
-  _Singleton = canary;
-  canary->_Initialize();
+  singleton_ = canary;
+  canary->initialize_();
   return canary;
 }
 
-void QZCanary::_Initialize() {
+void QZCanary::initialize_() {
   host::PrefStore& prefs = host::Host::Instance().Prefs();
-  _IsMusicEnabled = prefs.GetInt(tMusic, 1) == 1;
-  _IsSoundEnabled = prefs.GetInt(tSound, 1) == 1;
+  isMusicEnabled_ = prefs.GetInt(tMusic, 1) == 1;
+  isSoundEnabled_ = prefs.GetInt(tSound, 1) == 1;
   RenderedTrack1 = QCTrack::Make(TrackType::Emerald, &sceneObject());
   RenderedTrack2 = QCTrack::Make(TrackType::Emerald, &sceneObject());
   BGAmbientTrack = QCTrack::Make(TrackType::Emerald, &sceneObject());
@@ -76,46 +76,46 @@ void QZCanary::_Initialize() {
 // ---------------------------------------------------------------- cached parts
 
 QCSoundData* QZCanary::SoundEffectData() {
-  if (!_SoundEffectDataFirstGet) {
-    _SoundEffectDataFirstGet = true;
+  if (!soundEffectDataFirstGet_) {
+    soundEffectDataFirstGet_ = true;
     QCSoundData* data = sceneObject().GetComponent<QCSoundData>();
-    _SoundEffectData = data;
+    soundEffectData_ = data;
     if (data) data->Initialize();
   }
-  return _SoundEffectData.Get();
+  return soundEffectData_.Get();
 }
 
 std::vector<QCSet*> QZCanary::Sets() {
-  if (!_Sets) {
-    _Sets.emplace();
+  if (!sets_) {
+    sets_.emplace();
     for (QCSet* set : sceneObject().GetComponents<QCSet>()) {
       // A length of 0 stands for the default; a negative one would fire a bar every frame.
       if (set->lengthInSeconds <= 0) set->lengthInSeconds = defaultSetLength;
-      _Sets->emplace_back(set);
+      sets_->emplace_back(set);
     }
   }
   std::vector<QCSet*> live;
-  live.reserve(_Sets->size());
-  for (const host::Ref<QCSet>& r : *_Sets)
+  live.reserve(sets_->size());
+  for (const host::Ref<QCSet>& r : *sets_)
     if (QCSet* set = r.Get()) live.push_back(set);
   return live;
 }
 
 const std::vector<std::shared_ptr<QCTrack>>& QZCanary::Tracks() {
-  if (!_Tracks) {
-    _Tracks.emplace();
-    for (TrackType t : kAllTracks) _Tracks->push_back(QCTrack::Make(t, &sceneObject()));
+  if (!tracks_) {
+    tracks_.emplace();
+    for (TrackType t : kAllTracks) tracks_->push_back(QCTrack::Make(t, &sceneObject()));
   }
-  return *_Tracks;
+  return *tracks_;
 }
 
 std::shared_ptr<QCTrack> QZCanary::RenderedTrack() {
-  if (!_RenderedTrack) _RenderedTrack = RenderedTrack1;
-  return _RenderedTrack;
+  if (!renderedTrack_) renderedTrack_ = RenderedTrack1;
+  return renderedTrack_;
 }
 
 void QZCanary::SwitchRenderedTrack() {
-  _RenderedTrack = _RenderedTrack == RenderedTrack1 ? RenderedTrack2 : RenderedTrack1;
+  renderedTrack_ = renderedTrack_ == RenderedTrack1 ? RenderedTrack2 : RenderedTrack1;
 }
 
 QCSet* QZCanary::SetOf(SetType type) {
@@ -193,7 +193,7 @@ void QZCanary::StopMusic() {
 }
 
 void QZCanary::SwitchToCombat() {
-  if (!_IsMusicEnabled) return;
+  if (!isMusicEnabled_) return;
   TrackOf(TrackType::Ruby)->SetVolumeTarget(0.3f, 20);
   TrackOf(TrackType::Obsidian)->SetVolumeTarget(1, 20);
   RenderedTrack1->SetVolumeTarget(0, 3);
@@ -203,7 +203,7 @@ void QZCanary::SwitchToCombat() {
 }
 
 void QZCanary::SwitchToAmbience() {
-  if (!_IsMusicEnabled) return;
+  if (!isMusicEnabled_) return;
   TrackOf(TrackType::Ruby)->SetVolumeTarget(1, 8);
   TrackOf(TrackType::Obsidian)->SetVolumeTarget(0, 8);
   RenderedTrack1->SetVolumeTarget(0, 3);
@@ -223,7 +223,7 @@ void QZCanary::PlayRenderedMusic(const std::string& trackName, float fadeIn, flo
 }
 
 void QZCanary::PlayRenderedMusicNow(const std::string& trackName, float fadeIn, float fadeOut) {
-  if (!_IsMusicEnabled) return;
+  if (!isMusicEnabled_) return;
   FadeBarTracks(0, 5);
   if (currentRenderTrackId == trackName) return;
   RenderedTrack()->FadeOut(fadeOut);
@@ -248,7 +248,7 @@ void QZCanary::PlayMapMusic() {
 // ---------------------------------------------------------------- ambience
 
 void QZCanary::PlayBGMusic(int zoneID) {
-  if (!_IsMusicEnabled || zoneID == bgMusicId) return;
+  if (!isMusicEnabled_ || zoneID == bgMusicId) return;
   bgMusicId = zoneID;
   const std::string name = "BG_Z" + std::to_string(zoneID);
   if (auto it = clipDictionary.find(name); it != clipDictionary.end()) {
@@ -258,8 +258,8 @@ void QZCanary::PlayBGMusic(int zoneID) {
 }
 
 void QZCanary::PlayBGMusic(const std::string& ambientName) {
-  host::Log(std::string("IsMusicEnabled ") + (_IsMusicEnabled ? "True" : "False"));
-  if (!_IsMusicEnabled) return;
+  host::Log(std::string("IsMusicEnabled ") + (isMusicEnabled_ ? "True" : "False"));
+  if (!isMusicEnabled_) return;
   if (auto it = clipDictionary.find(ambientName); it != clipDictionary.end()) {
     host::Log("PlayBGMusic" + ambientName);
     BGAmbientTrack->SetAndPlayClip(it->second, true, 0);
@@ -276,49 +276,49 @@ void QZCanary::StopBGMusic() {
 audio::AudioSource* QZCanary::PlaySoundGameClips(const std::string& soundEffect, bool randomPitch) {
   const host::Vector2 position = CameraXY();
   QZCanary* c = Singleton();
-  return c ? c->_PlaySoundEffect(soundEffect, position, randomPitch) : nullptr;
+  return c ? c->playSoundEffect_(soundEffect, position, randomPitch) : nullptr;
 }
 
 audio::AudioSource* QZCanary::PlaySoundGameClips(const std::string& soundEffect,
                                                  host::Vector2 position, bool randomPitch) {
   QZCanary* c = Singleton();
-  return c ? c->_PlaySoundEffect(soundEffect, position, randomPitch) : nullptr;
+  return c ? c->playSoundEffect_(soundEffect, position, randomPitch) : nullptr;
 }
 
 audio::AudioSource* QZCanary::PlaySoundEffect(const std::string& soundEffect, bool randomPitch) {
   const host::Vector2 position = CameraXY();
   QZCanary* c = Singleton();
-  return c ? c->_PlaySoundEffectID(soundEffect, position, randomPitch) : nullptr;
+  return c ? c->playSoundEffectID_(soundEffect, position, randomPitch) : nullptr;
 }
 
 audio::AudioSource* QZCanary::PlaySoundClips(const std::string& soundEffect, bool randomPitch) {
   const host::Vector2 position = CameraXY();
   QZCanary* c = Singleton();
-  return c ? c->_PlaySoundEffectClips(soundEffect, position, randomPitch) : nullptr;
+  return c ? c->playSoundEffectClips_(soundEffect, position, randomPitch) : nullptr;
 }
 
-audio::AudioSource* QZCanary::_PlaySoundEffect(const std::string& soundEffect,
+audio::AudioSource* QZCanary::playSoundEffect_(const std::string& soundEffect,
                                                host::Vector2 position, bool randomPitch) {
-  if (!_IsSoundEnabled) return nullptr;
+  if (!isSoundEnabled_) return nullptr;
   QCSoundData* data = SoundEffectData();
   return data ? data->PlaySound(soundEffect, position, randomPitch, 1.0f) : nullptr;
 }
 
-audio::AudioSource* QZCanary::_PlaySoundEffectID(const std::string& soundEffect,
+audio::AudioSource* QZCanary::playSoundEffectID_(const std::string& soundEffect,
                                                  host::Vector2 position, bool randomPitch) {
-  if (!_IsSoundEnabled) return nullptr;
+  if (!isSoundEnabled_) return nullptr;
   QCSoundData* data = SoundEffectData();
   return data ? data->PlaySoundById(soundEffect, position, randomPitch) : nullptr;
 }
 
-audio::AudioSource* QZCanary::_PlaySoundEffectClips(const std::string& soundEffect,
+audio::AudioSource* QZCanary::playSoundEffectClips_(const std::string& soundEffect,
                                                     host::Vector2 position, bool randomPitch) {
-  return _PlaySoundEffectID(soundEffect, position, randomPitch);
+  return playSoundEffectID_(soundEffect, position, randomPitch);
 }
 
 void QZCanary::FadeAudioOut(audio::AudioSource* audioSource) {
   QZCanary* c = Singleton();
-  if (c && c->_IsSoundEnabled && audioSource) c->fadeOutList.emplace_back(audioSource);
+  if (c && c->isSoundEnabled_ && audioSource) c->fadeOutList.emplace_back(audioSource);
 }
 
 void QZCanary::Update() {
@@ -343,17 +343,17 @@ void QZCanary::Update() {
 
 bool QZCanary::IsSoundEnabled() {
   QZCanary* c = Singleton();
-  return c && c->_IsSoundEnabled;
+  return c && c->isSoundEnabled_;
 }
 void QZCanary::IsSoundEnabled(bool value) {
-  if (QZCanary* c = Singleton()) c->_IsSoundEnabled = value;
+  if (QZCanary* c = Singleton()) c->isSoundEnabled_ = value;
 }
 bool QZCanary::IsMusicEnabled() {
   QZCanary* c = Singleton();
-  return c && c->_IsMusicEnabled;
+  return c && c->isMusicEnabled_;
 }
 void QZCanary::IsMusicEnabled(bool value) {
-  if (QZCanary* c = Singleton()) c->_IsMusicEnabled = value;
+  if (QZCanary* c = Singleton()) c->isMusicEnabled_ = value;
 }
 
 void QZCanary::DisableSoundEffects() {
@@ -377,7 +377,7 @@ void QZCanary::DisableMusic() {
   if (QZCanary* c = Singleton()) {
     c->MuteNow();
     c->StopBGMusic();
-    c->_IsMusicEnabled = false;
+    c->isMusicEnabled_ = false;
   }
 }
 
@@ -387,7 +387,7 @@ void QZCanary::EnableMusic() {
   prefs.Save();
   if (QZCanary* c = Singleton()) {
     c->FadeBarTracks(1, 5);
-    c->_IsMusicEnabled = true;
+    c->isMusicEnabled_ = true;
   }
 }
 

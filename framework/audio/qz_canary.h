@@ -65,11 +65,14 @@ class QZCanary : public host::Behaviour {
   const std::vector<std::shared_ptr<QCTrack>>& Tracks();
   // Does nothing: the set-up runs once, from Singleton().
   void Initialize() {}
-  audio::AudioSource* _PlaySoundEffect(const std::string& soundEffect, host::Vector2 position,
+  // design name: _PlaySoundEffect
+  audio::AudioSource* playSoundEffect_(const std::string& soundEffect, host::Vector2 position,
                                        bool randomPitch);
-  audio::AudioSource* _PlaySoundEffectID(const std::string& soundEffect, host::Vector2 position,
+  // design name: _PlaySoundEffectID
+  audio::AudioSource* playSoundEffectID_(const std::string& soundEffect, host::Vector2 position,
                                          bool randomPitch);
-  audio::AudioSource* _PlaySoundEffectClips(const std::string& soundEffect,
+  // design name: _PlaySoundEffectClips
+  audio::AudioSource* playSoundEffectClips_(const std::string& soundEffect,
                                             host::Vector2 position, bool randomPitch);
   void SwitchToCombat();
   void SwitchToAmbience();
@@ -99,7 +102,7 @@ class QZCanary : public host::Behaviour {
   std::unordered_map<std::string, audio::ClipPtr> clipDictionary;
 
  private:
-  void _Initialize();
+  void initialize_();  // design name: _Initialize
   void ExecuteNextBar();
   void AutoChangeToNewSet();
   void SwitchRenderedTrack();
@@ -110,13 +113,13 @@ class QZCanary : public host::Behaviour {
   void DisableMusicNow();
   static void ResetStatics();
 
-  bool _IsSoundEnabled = true;
-  bool _IsMusicEnabled = true;
-  bool _SoundEffectDataFirstGet = false;
-  host::Ref<QCSoundData> _SoundEffectData;
-  std::optional<std::vector<host::Ref<QCSet>>> _Sets;
-  std::optional<std::vector<std::shared_ptr<QCTrack>>> _Tracks;
-  std::shared_ptr<QCTrack> _RenderedTrack;
+  bool isSoundEnabled_ = true;  // design name: _IsSoundEnabled
+  bool isMusicEnabled_ = true;  // design name: _IsMusicEnabled
+  bool soundEffectDataFirstGet_ = false;  // design name: _SoundEffectDataFirstGet
+  host::Ref<QCSoundData> soundEffectData_;  // design name: _SoundEffectData
+  std::optional<std::vector<host::Ref<QCSet>>> sets_;  // design name: _Sets
+  std::optional<std::vector<std::shared_ptr<QCTrack>>> tracks_;  // design name: _Tracks
+  std::shared_ptr<QCTrack> renderedTrack_;  // design name: _RenderedTrack
 
-  static host::Ref<QZCanary> _Singleton;
+  static host::Ref<QZCanary> singleton_;  // design name: _Singleton
 };

@@ -11,14 +11,14 @@ HOST_METHODS(QZObject, HOST_METHOD(QZObject, Project), HOST_METHOD(QZObject, Ter
 
 QZObject::QZObject(const QZObject& other)
     : host::Behaviour(other),
-      _AutoProjection(other._AutoProjection),
+      autoProjection_(other.autoProjection_),
       _x(other._x),
       _y(other._y),
       _z(other._z),
-      _Color(other._Color),
-      _Scale(other._Scale),
-      _TimeSpaceType(other._TimeSpaceType),
-      _TimeSpace(other._TimeSpace),
+      color_(other.color_),
+      scale_(other.scale_),
+      timeSpaceType_(other.timeSpaceType_),
+      timeSpace_(other.timeSpace_),
       timeSpaceOwner(other.timeSpaceOwner) {}
 
 void QZObject::Awake() { SetFirstLocal(); }
@@ -37,7 +37,7 @@ host::Color QZObject::Color() {
 }
 
 void QZObject::Color(host::Color value) {
-  _Color = value;
+  color_ = value;
   SetColor();
 }
 
@@ -47,7 +47,7 @@ float QZObject::Scale() {
 }
 
 void QZObject::Scale(float value) {
-  _Scale = value;
+  scale_ = value;
   SetScale();
 }
 
@@ -58,14 +58,14 @@ void QZObject::RotationByRadians(float value) {
 }
 
 void QZObject::TimeSpaceType(QZTime::TimeSpaceType type) {
-  _TimeSpaceType = type;
-  _TimeSpace = &QZTime::GetTimeSpaceOf(type);
+  timeSpaceType_ = type;
+  timeSpace_ = &QZTime::GetTimeSpaceOf(type);
   timeSpaceOwner = QZTime::Singleton();
 }
 
 QZTime::TimeSpace& QZObject::TimeSpace() {
-  if (!_TimeSpace || !timeSpaceOwner) TimeSpaceType(_TimeSpaceType);
-  return *_TimeSpace;
+  if (!timeSpace_ || !timeSpaceOwner) TimeSpaceType(timeSpaceType_);
+  return *timeSpace_;
 }
 
 float QZObject::GetX() {
@@ -84,19 +84,19 @@ float QZObject::GetZ() {
 }
 
 void QZObject::SetX(float value) {
-  const bool project = _AutoProjection;
+  const bool project = autoProjection_;
   _x = value;
   if (project) QZMath::SetX(transform(), _x);
 }
 
 void QZObject::SetY(float value) {
-  const bool project = _AutoProjection;
+  const bool project = autoProjection_;
   _y = value;
   if (project) QZMath::SetY(transform(), _y);
 }
 
 void QZObject::SetZ(float value) {
-  const bool project = _AutoProjection;
+  const bool project = autoProjection_;
   _z = value;
   if (project) QZMath::SetZ(transform(), _z);
 }
@@ -110,18 +110,18 @@ void QZObject::SetLocalPosition() {
   _z = p.z;
 }
 
-void QZObject::SetScale() { transform().LocalScale({_Scale, _Scale, _Scale}); }
+void QZObject::SetScale() { transform().LocalScale({scale_, scale_, scale_}); }
 
 float QZObject::GetScale() { return transform().LocalScale().x; }
 
 void QZObject::AddTimer(const QZ::VoidDelegate& timeDelegate, float gapInSeconds, int repeatCount) {
-  QZTime::Add(_TimeSpaceType, timeDelegate, &sceneObject(), gapInSeconds, repeatCount);
+  QZTime::Add(timeSpaceType_, timeDelegate, &sceneObject(), gapInSeconds, repeatCount);
   delegateList.push_back(timeDelegate);
 }
 
 void QZObject::AddFlash(const QZ::VoidDelegate& flashOn, const QZ::VoidDelegate& flashOff,
                         float gap, int timesToFlash, const QZ::VoidDelegate& onComplete) {
-  QZTime::Flash(_TimeSpaceType, flashOn, flashOff, &sceneObject(), gap, timesToFlash, onComplete);
+  QZTime::Flash(timeSpaceType_, flashOn, flashOff, &sceneObject(), gap, timesToFlash, onComplete);
   delegateList.push_back(flashOn);
 }
 

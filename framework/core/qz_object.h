@@ -46,14 +46,14 @@ class QZObject : public host::Behaviour {
   float RotationByRadians() const;
   void RotationByRadians(float value);
 
-  bool AutoProjection() const { return _AutoProjection; }
+  bool AutoProjection() const { return autoProjection_; }
 
   // True when `o` is a QZObject itself, whose position functions no subclass replaces.
   static bool IsPlain(const QZObject& o) { return &typeid(o) == &typeid(QZObject); }
   // What x(v.x), y(v.y), z(v.z) and then, without auto projection, Project() do on a plain
   // object (IsPlain), without their virtual calls: for per-frame writers such as the move tween.
   void WritePlainPosition(host::Vector3 v) {
-    if (_AutoProjection) {
+    if (autoProjection_) {
       QZObject::SetX(v.x);
       QZObject::SetY(v.y);
       QZObject::SetZ(v.z);
@@ -72,9 +72,9 @@ class QZObject : public host::Behaviour {
   virtual void Terminate();
 
  protected:
-  void AutoProjection(bool value) { _AutoProjection = value; }
+  void AutoProjection(bool value) { autoProjection_ = value; }
 
-  QZTime::TimeSpaceType TimeSpaceType() const { return _TimeSpaceType; }
+  QZTime::TimeSpaceType TimeSpaceType() const { return timeSpaceType_; }
   void TimeSpaceType(QZTime::TimeSpaceType type);
   float DeltaTime() { return TimeSpace().DeltaTime(); }
 
@@ -91,11 +91,11 @@ class QZObject : public host::Behaviour {
   virtual void SetLocalPosition();
   // A plain object has no visible colour.
   virtual void SetColor() {}
-  virtual host::Color GetColor() { return _Color; }
-  virtual void SetLocalColor() { _Color = GetColor(); }
+  virtual host::Color GetColor() { return color_; }
+  virtual void SetLocalColor() { color_ = GetColor(); }
   virtual void SetScale();
   virtual float GetScale();
-  virtual void SetLocalScale() { _Scale = GetScale(); }
+  virtual void SetLocalScale() { scale_ = GetScale(); }
 
   void AddTimer(const QZ::VoidDelegate& timeDelegate, float gapInSeconds = 0, int repeatCount = 0);
   void AddFlash(const QZ::VoidDelegate& flashOn, const QZ::VoidDelegate& flashOff,
@@ -110,17 +110,18 @@ class QZObject : public host::Behaviour {
   virtual void OnDeactivate() { RemoveAllTimers(); }
 
   bool localInit = false;
-  bool _AutoProjection = false;
+  bool autoProjection_ = false;  // design name: _AutoProjection
   float _x = 0, _y = 0, _z = 0;
-  host::Color _Color{0, 0, 0, 0};
-  float _Scale = 1;
-  QZTime::TimeSpaceType _TimeSpaceType = QZTime::TimeSpaceType::Game;
+  host::Color color_{0, 0, 0, 0};  // design name: _Color
+  float scale_ = 1;  // design name: _Scale
+  // design name: _TimeSpaceType
+  QZTime::TimeSpaceType timeSpaceType_ = QZTime::TimeSpaceType::Game;
 
  private:
   // Looked up on first need; again if the time service it came from is gone.
   QZTime::TimeSpace& TimeSpace();
 
-  QZTime::TimeSpace* _TimeSpace = nullptr;
+  QZTime::TimeSpace* timeSpace_ = nullptr;  // design name: _TimeSpace
   host::Ref<QZTime> timeSpaceOwner;
   // In registration order, duplicates allowed; finished timers stay until removed.
   std::vector<QZ::VoidDelegate> delegateList;

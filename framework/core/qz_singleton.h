@@ -7,13 +7,13 @@ template <class T>
 class QZSingleton {
  public:
   static T& Singleton() {
-    if (!_Singleton) {
+    if (!singleton_) {
       host::Host::AddStaticReset(&QZSingleton::ResetStatics);
       // Stored before the hook runs, so a hook that reads Singleton() gets this instance.
-      _Singleton = new T();
-      static_cast<QZSingleton&>(*_Singleton).InternalInit();
+      singleton_ = new T();
+      static_cast<QZSingleton&>(*singleton_).InternalInit();
     }
-    return *_Singleton;
+    return *singleton_;
   }
 
   static bool HasBeenInitialized() { return hasBeenInit; }
@@ -38,11 +38,11 @@ class QZSingleton {
 
   // Test-only, through Host::ResetForTests: the process otherwise keeps its instance.
   static void ResetStatics() {
-    delete _Singleton;
-    _Singleton = nullptr;
+    delete singleton_;
+    singleton_ = nullptr;
     hasBeenInit = false;
   }
 
-  static inline T* _Singleton = nullptr;
+  static inline T* singleton_ = nullptr;
   static inline bool hasBeenInit = false;
 };

@@ -9,7 +9,7 @@ QZUIObject::QZUIObject(const QZUIObject& other) : QZObject(other) {}
 
 void QZUIObject::Awake() {
   TimeSpaceType(QZTime::TimeSpaceType::UI);
-  _AutoProjection = true;
+  autoProjection_ = true;
   QZObject::Awake();
 }
 
@@ -20,9 +20,9 @@ ui::Graphic* QZUIObject::Graphic() {
 }
 
 void QZUIObject::SetColor() {
-  if (ui::Graphic* g = Graphic()) g->Color(_Color);
+  if (ui::Graphic* g = Graphic()) g->Color(color_);
 }
 
 void QZUIObject::SetLocalColor() {
-  if (ui::Graphic* g = Graphic()) _Color = g->Color();
+  if (ui::Graphic* g = Graphic()) color_ = g->Color();
 }

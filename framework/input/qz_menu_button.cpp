@@ -46,8 +46,8 @@ QZMenuButton::QZMenuButton(const QZMenuButton& other)
       holder(other.holder) {}
 
 QZButtonCore* QZMenuButton::ButtonCore() {
-  if (!_ButtonCore) _ButtonCore = sceneObject().GetComponent<QZButtonCore>();
-  return _ButtonCore.Get();
+  if (!buttonCore_) buttonCore_ = sceneObject().GetComponent<QZButtonCore>();
+  return buttonCore_.Get();
 }
 
 ui::RectTransform* QZMenuButton::OwnRect() {

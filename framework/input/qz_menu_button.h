@@ -44,5 +44,5 @@ class QZMenuButton : public host::Behaviour {
   ui::RectTransform* OwnRect();
 
   host::Ref<ui::RectTransform> rectTransformCache;
-  host::Ref<QZButtonCore> _ButtonCore;
+  host::Ref<QZButtonCore> buttonCore_;  // design name: _ButtonCore
 };

@@ -1,32 +1,31 @@
 #include "framework/time/qz_time.h"
 
 #include <cmath>
-#include <exception>
+#include <string>
 
+#include "platform/host/callback_guard.h"
 #include "platform/host/host.h"
 #include "platform/host/log.h"
 
 HOST_METHODS(QZTime)
 
 host::Ref<host::SceneObject> QZTime::parentObject;
-host::Ref<QZTime> QZTime::_Singleton;
-bool QZTime::mustCalibrate = false;
+host::Ref<QZTime> QZTime::singleton_;
 
 void QZTime::ResetStatics() {
   parentObject = nullptr;
-  _Singleton = nullptr;
-  mustCalibrate = false;
+  singleton_ = nullptr;
 }
 
 QZTime* QZTime::Singleton() {
-  if (QZTime* t = _Singleton.Get(); t && parentObject.Get()) return t;
+  if (QZTime* t = singleton_.Get(); t && parentObject.Get()) return t;
   host::Host& host = host::Host::Instance();
   host::Host::AddStaticReset(&QZTime::ResetStatics);
   host::SceneObject* object = host.CreateObject("QZ Time");
   parentObject = object;
   host.KeepAcrossSceneLoads(object);
   QZTime* time = object->AddComponent<QZTime>();
-  _Singleton = time;
+  singleton_ = time;
   time->Initialize();
   return time;
 }
@@ -76,49 +75,52 @@ void QZTime::Update() { Tick(); }
 
 void QZTime::Tick() {
   for (auto& s : timeSpaces) s.Update();
-  // The walks hold their own reference to the lists: a rebuild or RemoveAll from a callback
-  // replaces the members, never the vectors being walked. Callbacks may add (the entry joins at
-  // the rebuild below), re-arm (in place, counters reset) or remove (inactive at once, skipped)
-  // any entry, their own included, and may destroy objects (weak targets are then not called).
-  // Entries are never recycled while a walk is under way, so every entry on these lists stays
-  // the entry it was when the list was made.
-  const std::shared_ptr<TimerList> timers = timeList;
-  const std::shared_ptr<FlashList> flashes = flashList;
-  ++walking;
-  try {
-    for (const TimerPair& t : *timers) t.Update(*this);
-    for (FlashPair* f : *flashes) f->Update();
-  } catch (const std::exception& e) {
-    --walking;
-    host::Log(std::string("QZTime: a callback failed, the rest of this tick waits: ") + e.what());
-    return;
-  } catch (...) {
-    --walking;
-    host::Log("QZTime: a callback failed, the rest of this tick waits");
-    return;
+  // The walk goes over the registries in place. Re-entrancy rule: a callback may add an entry
+  // (it is walked from the tick after the next rebuild, which ends this tick), re-arm one (in
+  // place, counters reset), remove any entry or all of them (inactive at once, so skipped;
+  // what it holds is released at the rebuild) and destroy objects (weak targets are then not
+  // called, being tested right before each call).
+  // Nothing in the registries moves or is reset while `walking` is raised, so the entry a
+  // callback runs from, and the closure it runs in, outlive the call.
+  const std::size_t timers = timeDictionary.ListedRange();
+  const std::size_t flashes = flashDictionary.ListedRange();
+  {
+    Walking walk(*this);
+    // The guard of CallGuardedAs, written out so the walk stays one tight loop: a callback
+    // that throws ends the tick here, and the rebuild waits for a tick that finishes.
+    try {
+      TimerPair* t = timeDictionary.Slots();
+      for (TimerPair* end = t + timers; t != end; ++t)
+        if (t->isActive & t->listed) t->Update(*this);
+      FlashPair* f = flashDictionary.Slots();
+      for (FlashPair* end = f + flashes; f != end; ++f)
+        if (f->isActive & f->listed) f->Update(*this);
+    } catch (...) {
+      host::LogCurrentException("QZTime: a callback failed, the rest of this tick waits");
+      return;
+    }
   }
-  --walking;
   if (mustCalibrate) CalibrateList();
 }
 
-void QZTime::ReleaseRetiredIfIdle() {
-  if (walking > 0) return;
-  timerPool->ReleaseRetired();
-  flashPool->ReleaseRetired();
+void QZTime::Settle() {
+  timeDictionary.Settle();
+  flashDictionary.Settle();
 }
 
+// The rebuild: removed entries are released, added ones join the tick's walk.
 void QZTime::CalibrateList() {
-  auto timers = std::make_shared<TimerList>();
-  timers->reserve(timeDictionary.Size());
-  timeDictionary.ForEachValue([&](const TimerPair& t) { timers->push_back(t); });
-  auto flashes = std::make_shared<FlashList>();
-  flashes->reserve(flashDictionary.Size());
-  flashDictionary.ForEachValue([&](FlashPair* p) { flashes->push_back(p); });
-  timeList = std::move(timers);
-  flashList = std::move(flashes);
+  if (walking > 0) return;  // the end of the tick under way rebuilds
+  Settle();
+  timeDictionary.Join();
+  flashDictionary.Join();
   mustCalibrate = false;
-  // Removed entries are on no list any more but possibly on one a walk still holds.
-  ReleaseRetiredIfIdle();
+}
+
+void QZTime::CallOut(const QZ::VoidDelegate& callback) {
+  const QZ::VoidDelegate call = callback;  // the entry holding it may be removed by the call
+  Walking walk(*this);
+  host::CallGuardedAs([] { return "QZTime: a callback failed"; }, call);
 }
 
 // ---------------------------------------------------------------- arming
@@ -127,15 +129,12 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
                  host::SceneObject* originObject, float gapInSeconds, int repeatCount) {
   if (!timeDelegate) return;
   QZTime* self = Singleton();
-  TimerPair t;
-  if (auto* found = self->timeDictionary.Find(timeDelegate)) {
-    t = *found;
-  } else {
-    t = self->timerPool->Acquire();
-    self->timeDictionary.Insert(timeDelegate, t);
-    mustCalibrate = true;
+  TimerPair* t = self->timeDictionary.Find(timeDelegate);
+  if (!t) {
+    t = &self->timeDictionary.Insert(timeDelegate, self->walking > 0);
+    self->mustCalibrate = true;
   }
-  t.Initialize(IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
+  t->Initialize(IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
 }
 
 void QZTime::Add(const QZ::VoidDelegate& timeDelegate, float gapInSeconds, int repeatCount) {
@@ -152,15 +151,12 @@ void QZTime::Flash(TimeSpaceType type, const QZ::VoidDelegate& flashOn,
                    int timesToFlash, const QZ::VoidDelegate& onComplete) {
   if (!flashOn || !flashOff) return;
   QZTime* self = Singleton();
-  FlashPair* pair;
-  if (auto* found = self->flashDictionary.Find(flashOn)) {
-    pair = *found;
-  } else {
-    pair = self->flashPool->Acquire();
-    mustCalibrate = true;
-    self->flashDictionary.Insert(flashOn, pair);
+  FlashPair* pair = self->flashDictionary.Find(flashOn);
+  if (!pair) {
+    pair = &self->flashDictionary.Insert(flashOn, self->walking > 0);
+    self->mustCalibrate = true;
   }
-  pair->Initialize(self->SpaceOf(type), flashOn, flashOff, originObject, gap, timesToFlash,
+  pair->Initialize(*self, self->SpaceOf(type), flashOn, flashOff, originObject, gap, timesToFlash,
                    onComplete);
 }
 
@@ -180,70 +176,54 @@ void QZTime::Flash(TimeSpaceType type, const QZ::VoidDelegate& flashOn,
 
 void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
   QZTime* self = Singleton();
-  if (const TimerPair timer = self->timeDictionary.Erase(timerDelegate)) {
-    timer.hot->isActive = false;
-    self->timerPool->Retire(timer);
-  } else if (FlashPair* flash = self->flashDictionary.Erase(timerDelegate)) {
-    flash->isActive = false;
-    self->flashPool->Retire(flash);
-    flash->FlashOff();
-  }
-  mustCalibrate = true;
+  if (self->timeDictionary.Erase(timerDelegate, self->walking > 0))
+    self->mustCalibrate = true;
+  else
+    self->RemoveFlashDirect(timerDelegate);
 }
 
 void QZTime::RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate) {
-  if (const TimerPair timer = timeDictionary.Erase(timerDelegate)) {
-    timer.hot->isActive = false;
-    timerPool->Retire(timer);
-  }
-  mustCalibrate = true;
+  if (timeDictionary.Erase(timerDelegate, walking > 0)) mustCalibrate = true;
 }
 
 void QZTime::RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate) {
-  // Taken out of the map before flashOff runs, so a flashOff that re-arms makes a new entry.
-  if (FlashPair* flash = flashDictionary.Erase(timerDelegate)) {
-    flash->isActive = false;
-    flashPool->Retire(flash);
-    flash->FlashOff();
-  }
+  FlashPair* flash = flashDictionary.Find(timerDelegate);
+  if (!flash) return;
+  // Taken out of the registry before flashOff runs, so a flashOff that re-arms makes a new entry.
+  const QZ::VoidDelegate off = flash->flashOff;
+  flashDictionary.Erase(timerDelegate, walking > 0);
   mustCalibrate = true;
+  CallOut(off);
 }
 
-// These walks go over the registries, not the lists, so they also reach entries added since the
-// last rebuild: no callback of the object (or space) runs after the call. Removal only vacates
-// a slot, so the walk by index survives it; a flashOff called here may add entries, which the
-// walk may or may not visit, and may remove any.
+// These walks go over the registries, not the tick's listing, so they also reach entries added
+// since the last rebuild: no callback of the object (or space) runs after the call. Re-entrancy
+// rule: the walk is raised (see Walking), so removal only deactivates and nothing moves; a
+// flashOff called here may add entries (those after the walk's fixed length are not visited)
+// and remove any.
 void QZTime::RemoveFromObject(host::SceneObject* referenceObject) {
   QZTime* self = Singleton();
   const host::ObjectId reference = referenceObject ? referenceObject->Id() : host::ObjectId{};
-  for (std::size_t i = 0; i < self->timeDictionary.SlotCount(); ++i)
-    if (self->timeDictionary.Occupied(i)) {
-      self->timeDictionary.ValueAt(i).CheckAndRemove(*self, reference);
-    }
-  for (std::size_t i = 0; i < self->flashDictionary.SlotCount(); ++i)
-    if (self->flashDictionary.Occupied(i)) {
-      FlashPair* p = self->flashDictionary.ValueAt(i);
-      p->CheckAndRemove(referenceObject);
-    }
-  mustCalibrate = true;
+  Walking walk(*self);
+  for (std::size_t i = 0, n = self->timeDictionary.SlotCount(); i < n; ++i)
+    self->timeDictionary.At(i).CheckAndRemove(*self, reference);
+  for (std::size_t i = 0, n = self->flashDictionary.SlotCount(); i < n; ++i)
+    self->flashDictionary.At(i).CheckAndRemove(*self, reference);
 }
 
 void QZTime::RemoveInSpace(int spaceIndex) {
-  for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
-    if (timeDictionary.Occupied(i)) {
-      timeDictionary.ValueAt(i).CheckAndRemoveIfTimeSpace(*this, spaceIndex);
-    }
+  Walking walk(*this);
+  for (std::size_t i = 0, n = timeDictionary.SlotCount(); i < n; ++i)
+    timeDictionary.At(i).CheckAndRemoveIfTimeSpace(*this, spaceIndex);
   const TimeSpace* space = &timeSpaces[spaceIndex];
-  for (std::size_t i = 0; i < flashDictionary.SlotCount(); ++i)
-    if (flashDictionary.Occupied(i)) {
-      FlashPair* p = flashDictionary.ValueAt(i);
-      p->CheckAndRemoveIfTimeSpace(space);
-    }
+  for (std::size_t i = 0, n = flashDictionary.SlotCount(); i < n; ++i)
+    flashDictionary.At(i).CheckAndRemoveIfTimeSpace(*this, space);
 }
 
 void QZTime::RemoveGameTimers() {
   QZTime* self = Singleton();
   self->RemoveInSpace(IndexOf(TimeSpaceType::Game));
+  self->mustCalibrate = true;
   self->CalibrateList();
 }
 
@@ -251,33 +231,27 @@ void QZTime::RemoveGameAndUITimers() {
   QZTime* self = Singleton();
   self->RemoveInSpace(IndexOf(TimeSpaceType::Game));
   self->RemoveInSpace(IndexOf(TimeSpaceType::UI));
+  self->mustCalibrate = true;
   self->CalibrateList();
 }
 
 void QZTime::RemoveAll() {
   QZTime* self = Singleton();
-  // Entries added since the last rebuild are only in the maps: clear those too.
-  for (const TimerPair& t : *self->timeList) t.hot->isActive = false;
-  for (FlashPair* f : *self->flashList) f->isActive = false;
-  self->timeDictionary.ForEachValue([&](const TimerPair& t) {
-    t.hot->isActive = false;
-    self->timerPool->Retire(t);
-  });
-  self->flashDictionary.ForEachValue([&](FlashPair* p) {
-    p->isActive = false;
-    self->flashPool->Retire(p);
-  });
-  self->timeDictionary.Clear();
-  self->timeList = std::make_shared<TimerList>();
-  self->flashList = std::make_shared<FlashList>();
-  self->flashDictionary.Clear();
-  self->ReleaseRetiredIfIdle();
+  self->timeDictionary.EraseAll(self->walking > 0);
+  self->flashDictionary.EraseAll(self->walking > 0);
+  self->mustCalibrate = true;
+}
+
+QZTime::TimerList QZTime::TimeList() const {
+  TimerList out;
+  for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
+    if (const TimerPair& t = timeDictionary.At(i); t.isActive && t.listed) out.push_back(t);
+  return out;
 }
 
 std::vector<QZTime::TimeInfo> QZTime::TimeInfoList() const {
   std::vector<QZTime::TimeInfo> out;
-  out.reserve(timeList->size());
-  for (const TimerPair& t : *timeList) out.push_back(t.TimeInfo());
+  for (const TimerPair& t : TimeList()) out.push_back(t.TimeInfo());
   return out;
 }
 
@@ -285,48 +259,44 @@ std::vector<QZTime::TimeInfo> QZTime::TimeInfoList() const {
 
 void QZTime::TimerPair::Initialize(int spaceIndex, const QZ::VoidDelegate& d,
                                    host::SceneObject* origin, float gapInSeconds, int repeatCount) {
-  TimerClock& clock = *hot;
-  TimerData& data = *cold;
-  data.timeDelegate = d;
-  clock.timeSpace = static_cast<std::uint8_t>(spaceIndex);
-  data.originObject = origin;
-  clock.maxGapInSeconds = gapInSeconds;
-  data.maxRepeatCount = repeatCount;
-  clock.isActive = true;
-  data.currentRepeatCount = 0;
-  clock.isFrameUpdate = gapInSeconds == 0;
-  clock.currentGapInSeconds = 0;
+  timeDelegate = d;
+  timeSpace = static_cast<std::uint8_t>(spaceIndex);
+  originObject = origin;
+  maxGapInSeconds = gapInSeconds;
+  maxRepeatCount = repeatCount;
+  isActive = true;
+  currentRepeatCount = 0;
+  isFrameUpdate = gapInSeconds == 0;
+  currentGapInSeconds = 0;
 }
 
 // Removal goes to the service the timer belongs to, never to whichever is current now.
-void QZTime::TimerPair::AfterFiring(QZTime& service) const {
+void QZTime::TimerPair::AfterFiring(QZTime& service) {
   // The callback may have re-armed or removed this entry: work on the fields as they are now.
-  hot->currentGapInSeconds = 0;
-  ++cold->currentRepeatCount;
-  if (cold->currentRepeatCount == cold->maxRepeatCount && hot->isActive)
-    service.RemoveTimerDirect(cold->timeDelegate);
+  currentGapInSeconds = 0;
+  ++currentRepeatCount;
+  if (currentRepeatCount == maxRepeatCount && isActive) service.RemoveTimerDirect(timeDelegate);
 }
 
 void QZTime::TimerPair::CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const {
-  if (hot->isActive && cold->originObject.Id() == referenceObject)
-    service.RemoveTimerDirect(cold->timeDelegate);
+  if (isActive && originObject.Id() == referenceObject) service.RemoveTimerDirect(timeDelegate);
 }
 
 void QZTime::TimerPair::CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const {
-  if (hot->isActive && hot->timeSpace == spaceIndex) service.RemoveTimerDirect(cold->timeDelegate);
+  if (isActive && timeSpace == spaceIndex) service.RemoveTimerDirect(timeDelegate);
 }
 
 QZTime::TimeInfo QZTime::TimerPair::TimeInfo() const {
   QZTime::TimeInfo info;
-  if (host::SceneObject* o = cold->originObject.Get()) info.baseObject = o->Name();
-  info.methodName = cold->timeDelegate.Name();
-  info.timeGap = hot->maxGapInSeconds;
+  if (host::SceneObject* o = originObject.Get()) info.baseObject = o->Name();
+  info.methodName = timeDelegate.Name();
+  info.timeGap = maxGapInSeconds;
   return info;
 }
 
 // ---------------------------------------------------------------- flash entries
 
-void QZTime::FlashPair::Initialize(TimeSpace* space, const QZ::VoidDelegate& on,
+void QZTime::FlashPair::Initialize(QZTime& service, TimeSpace* space, const QZ::VoidDelegate& on,
                                    const QZ::VoidDelegate& off, host::SceneObject* origin, float gap,
                                    int times, const QZ::VoidDelegate& complete) {
   flashOn = on;
@@ -337,29 +307,29 @@ void QZTime::FlashPair::Initialize(TimeSpace* space, const QZ::VoidDelegate& on,
   timesToFlash = times;
   timesFlashed = 0;
   maxGapInSeconds = gap;
-  hasFlashedOn = false;
+  hasFlashedOn = true;
   isActive = true;
-  Flash();
+  ++timesFlashed;
+  service.CallOut(flashOn);  // on at once
 }
 
-void QZTime::FlashPair::Update() {
-  if (!isActive || timeSpace->IsPaused()) return;
+void QZTime::FlashPair::Update(QZTime& service) {
+  if (timeSpace->IsPaused()) return;
   currentGapInSeconds += timeSpace->DeltaTime();
   if (currentGapInSeconds >= maxGapInSeconds) {
     currentGapInSeconds = 0;
-    Flash();
+    Flash(service);
   }
 }
 
-void QZTime::FlashPair::Flash() {
+// Called in place by the tick's walk, whose rule holds: this entry outlives what it calls.
+void QZTime::FlashPair::Flash(QZTime& service) {
   if (hasFlashedOn) {
     flashOff();
     hasFlashedOn = false;
     if (timesFlashed == timesToFlash) {
       if (onComplete) onComplete();
-      if (isActive) {
-    if (QZTime* t = _Singleton.Get()) t->RemoveFlashDirect(flashOn);
-  }
+      if (isActive) service.RemoveFlashDirect(flashOn);
     }
   } else {
     flashOn();
@@ -368,15 +338,10 @@ void QZTime::FlashPair::Flash() {
   }
 }
 
-void QZTime::FlashPair::CheckAndRemove(host::SceneObject* referenceObject) {
-  if (isActive && originObject.Id() == (referenceObject ? referenceObject->Id() : host::ObjectId{}))
-    {
-    if (QZTime* t = _Singleton.Get()) t->RemoveFlashDirect(flashOn);
-  }
+void QZTime::FlashPair::CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const {
+  if (isActive && originObject.Id() == referenceObject) service.RemoveFlashDirect(flashOn);
 }
 
-void QZTime::FlashPair::CheckAndRemoveIfTimeSpace(const TimeSpace* space) {
-  if (isActive && timeSpace == space) {
-    if (QZTime* t = _Singleton.Get()) t->RemoveFlashDirect(flashOn);
-  }
+void QZTime::FlashPair::CheckAndRemoveIfTimeSpace(QZTime& service, const TimeSpace* space) const {
+  if (isActive && timeSpace == space) service.RemoveFlashDirect(flashOn);
 }

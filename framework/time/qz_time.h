@@ -1,14 +1,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/time/entry_pool.h"
+#include "framework/time/entry_table.h"
 #include "framework/time/qz_shared.h"
-#include "framework/time/registration_map.h"
-#include "framework/time/split_pool.h"
 #include "platform/host/component.h"
 #include "platform/host/scene_object.h"
 
@@ -52,58 +49,50 @@ class QZTime : public host::Behaviour {
     float timeGap = 0;
   };
 
-  // One timer is stored in two parts: what the tick reads of it on every tick (TimerClock),
-  // kept together for all timers so the walk streams a few bytes each, and the rest
-  // (TimerData), read only when it fires or is looked up.
-  struct TimerClock {
+  // One timer, stored in place in the service's registry. The fields the tick reads on every
+  // pass come first.
+  class TimerPair {
+   public:
     float currentGapInSeconds = 0;
     float maxGapInSeconds = 1;
-    std::uint8_t timeSpace = 0;  // index into timeSpaces
+    std::uint8_t timeSpace = 0;  // index into the service's spaces
     bool isFrameUpdate = false;
     bool isActive = false;
-  };
-  struct TimerData {
+    bool listed = false;  // walked by the tick (joined at the last rebuild)
     QZ::VoidDelegate timeDelegate;
     host::Ref<host::SceneObject> originObject;
     int maxRepeatCount = 0;
     int currentRepeatCount = 0;
-  };
-
-  // One timer: a handle on its two parts, with the timer's operations.
-  class TimerPair : public SplitEntry<TimerClock, TimerData> {
-   public:
-    TimerPair() = default;
-    TimerPair(SplitEntry<TimerClock, TimerData> e) : SplitEntry(e) {}
 
     void Initialize(int spaceIndex, const QZ::VoidDelegate& d, host::SceneObject* origin,
                     float gapInSeconds, int repeatCount);
     // The per-tick step, inline: it runs once per timer per frame. Pause flags and deltas are
     // read per entry: a callback that pauses or sets the delta of a space changes what the
     // entries after it see in the same tick.
-    void Update(QZTime& service) const {
-      TimerClock& clock = *hot;
-      if (!clock.isActive) return;
-      const TimeSpace& space = service.timeSpaces[clock.timeSpace];
+    void Update(QZTime& service) {
+      const TimeSpace& space = service.timeSpaces[timeSpace];
       if (space.IsPaused()) return;
-      if (clock.isFrameUpdate) {
-        cold->timeDelegate();
+      if (isFrameUpdate) {
+        timeDelegate();
         return;
       }
-      clock.currentGapInSeconds += space.DeltaTime();
-      if (clock.currentGapInSeconds < clock.maxGapInSeconds) return;
-      cold->timeDelegate();
+      currentGapInSeconds += space.DeltaTime();
+      if (currentGapInSeconds < maxGapInSeconds) return;
+      timeDelegate();
       AfterFiring(service);
     }
-    void AfterFiring(QZTime& service) const;
+    void AfterFiring(QZTime& service);
     void CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const;
     void CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const;
     QZTime::TimeInfo TimeInfo() const;
-    const QZ::VoidDelegate& TimeDelegate() const { return cold->timeDelegate; }
+    const QZ::VoidDelegate& TimeDelegate() const { return timeDelegate; }
+    const QZ::VoidDelegate& Key() const { return timeDelegate; }
   };
 
   class FlashPair {
    public:
     bool isActive = false;
+    bool listed = false;
     bool hasFlashedOn = false;
     TimeSpace* timeSpace = nullptr;
     float maxGapInSeconds = 1;
@@ -115,21 +104,19 @@ class QZTime : public host::Behaviour {
     QZ::VoidDelegate onComplete;
     host::Ref<host::SceneObject> originObject;
 
-    void Initialize(TimeSpace* space, const QZ::VoidDelegate& on, const QZ::VoidDelegate& off,
-                    host::SceneObject* origin, float gap, int times,
+    void Initialize(QZTime& service, TimeSpace* space, const QZ::VoidDelegate& on,
+                    const QZ::VoidDelegate& off, host::SceneObject* origin, float gap, int times,
                     const QZ::VoidDelegate& complete);
-    void Update();
-    void FlashOff() { flashOff(); }
-    void CheckAndRemove(host::SceneObject* referenceObject);
-    void CheckAndRemoveIfTimeSpace(const TimeSpace* space);
+    void Update(QZTime& service);
+    void CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const;
+    void CheckAndRemoveIfTimeSpace(QZTime& service, const TimeSpace* space) const;
+    const QZ::VoidDelegate& Key() const { return flashOn; }
 
    private:
-    void Flash();
+    void Flash(QZTime& service);
   };
 
-  using TimerPool = SplitPool<TimerClock, TimerData>;
   using TimerList = std::vector<TimerPair>;
-  using FlashList = std::vector<FlashPair*>;
 
   // --- the service ---
   static QZTime* Singleton();
@@ -167,19 +154,33 @@ class QZTime : public host::Behaviour {
 
   std::vector<TimeInfo> TimeInfoList() const;
 
-  // Inspection (tests, tools).
-  const TimerList& TimeList() const { return *timeList; }
-  const FlashList& FlashListEntries() const { return *flashList; }
+  // Inspection (tests, tools): copies of the timers the tick walks, in firing order.
+  TimerList TimeList() const;
   std::size_t TimerCount() const { return timeDictionary.Size(); }
   std::size_t FlashCount() const { return flashDictionary.Size(); }
-  static bool MustCalibrate() { return mustCalibrate; }
 
   void Update() override;
 
  private:
+  // Raised while the service walks its registries or runs a user callback: see EntryTable.
+  class Walking {
+   public:
+    explicit Walking(QZTime& s) : s_(s) { ++s_.walking; }
+    ~Walking() { --s_.walking; }
+    Walking(const Walking&) = delete;
+    Walking& operator=(const Walking&) = delete;
+
+   private:
+    QZTime& s_;
+  };
+
   void Initialize();
   void Tick();
   void CalibrateList();
+  void Settle();
+  // Calls a user callback from outside the tick's walk (a flash switched off by a removal, on
+  // when armed): on a copy, under Walking, and whatever it throws is logged.
+  void CallOut(const QZ::VoidDelegate& callback);
   void RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate);
   void RemoveInSpace(int space);
@@ -188,17 +189,11 @@ class QZTime : public host::Behaviour {
   static void ResetStatics();
 
   static host::Ref<host::SceneObject> parentObject;
-  static host::Ref<QZTime> _Singleton;
-  static bool mustCalibrate;
+  static host::Ref<QZTime> singleton_;  // design name: _Singleton
 
   std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
-  std::shared_ptr<TimerList> timeList = std::make_shared<TimerList>();
-  RegistrationMap<QZ::VoidDelegate, TimerPair> timeDictionary;
-  std::shared_ptr<FlashList> flashList = std::make_shared<FlashList>();
-  RegistrationMap<QZ::VoidDelegate, FlashPair*> flashDictionary;
-  // Entries live here; removed ones are recycled only outside every walk, after a rebuild.
-  std::shared_ptr<TimerPool> timerPool = std::make_shared<TimerPool>();
-  std::shared_ptr<EntryPool<FlashPair>> flashPool = std::make_shared<EntryPool<FlashPair>>();
+  EntryTable<TimerPair> timeDictionary;
+  EntryTable<FlashPair> flashDictionary;
   int walking = 0;
-  void ReleaseRetiredIfIdle();
+  bool mustCalibrate = false;  // membership changed since the tick's last rebuild
 };

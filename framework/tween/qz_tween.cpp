@@ -5,15 +5,15 @@
 #include "framework/sequence/self_callback.h"
 
 void QZTween::TimeSpaceType(QZTime::TimeSpaceType value) {
-  _TimeSpaceType = value;
-  _TimeSpace = &QZTime::GetTimeSpaceOf(value);
+  timeSpaceType_ = value;
+  timeSpace_ = &QZTime::GetTimeSpaceOf(value);
   timeSpaceOwner = QZTime::Singleton();
 }
 
 QZTime::TimeSpace& QZTween::TimeSpace() {
   // A tween kept across a reset of the time service must not read the old one's spaces.
-  if (!_TimeSpace || !timeSpaceOwner.Get()) TimeSpaceType(_TimeSpaceType);
-  return *_TimeSpace;
+  if (!timeSpace_ || !timeSpaceOwner.Get()) TimeSpaceType(timeSpaceType_);
+  return *timeSpace_;
 }
 
 void QZTween::SetSubject(QZObject* subject) {
@@ -80,14 +80,14 @@ void QZTween::Start() {
   // Made first: a tween nobody owns throws here, before anything changed.
   const QZ::VoidDelegate tick = QZ::SelfCallback<&QZTween::RunTween>(*this);
   state = State::Mid;
-  QZTime::Add(_TimeSpaceType, tick, 0, 0);
+  QZTime::Add(timeSpaceType_, tick, 0, 0);
 }
 
 void QZTween::Reverse() {
   const QZ::VoidDelegate tick = QZ::SelfCallback<&QZTween::RunTween>(*this);
   state = State::Mid;
   isReversing = !isReversing;
-  QZTime::Add(_TimeSpaceType, tick, 0, 0);
+  QZTime::Add(timeSpaceType_, tick, 0, 0);
 }
 
 void QZTween::Reset() {

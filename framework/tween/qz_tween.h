@@ -34,7 +34,7 @@ class QZTween : public std::enable_shared_from_this<QZTween> {
   QZTween& operator=(const QZTween&) = delete;
   virtual ~QZTween() = default;
 
-  QZTime::TimeSpaceType TimeSpaceType() const { return _TimeSpaceType; }
+  QZTime::TimeSpaceType TimeSpaceType() const { return timeSpaceType_; }
   void TimeSpaceType(QZTime::TimeSpaceType value);
   QZTime::TimeSpace& TimeSpace();
 
@@ -208,24 +208,24 @@ class QZTween : public std::enable_shared_from_this<QZTween> {
   void RemoveTimer();
 
   static host::Vector3 GetVectorForAxis(float amount, QZ::Axis axis);
-  static std::shared_ptr<QZMoveTween> _MoveTo(
+  static std::shared_ptr<QZMoveTween> moveTo_(
       QZObject* qzObject, host::SceneObject* sceneObject, host::Vector3 modPosition, Type type,
       float duration = 0.5f, const QZ::VoidDelegate& onComplete = {},
       QZ::EaseType easeType = QZ::EaseType::Out,
       QZTime::TimeSpaceType timeSpaceType = QZTime::TimeSpaceType::Game, bool isLoop = false,
       const QZ::FloatDelegate& onProgress = {}, QZ::Axis _axis = QZ::Axis::X);
-  static std::shared_ptr<QZScaleTween> _ScaleTo(
+  static std::shared_ptr<QZScaleTween> scaleTo_(
       QZObject* qzObject, host::SceneObject* sceneObject, float scaleTarget, float duration = 0.5f,
       const QZ::VoidDelegate& onComplete = {}, QZ::EaseType easeType = QZ::EaseType::Out,
       QZTime::TimeSpaceType timeSpaceType = QZTime::TimeSpaceType::Game, bool isLoop = false,
       const QZ::FloatDelegate& onProgress = {});
-  static std::shared_ptr<QZShakeTween> _Shake(
+  static std::shared_ptr<QZShakeTween> shake_(
       QZObject* qzObject, host::SceneObject* sceneObject, float magnitude = 10,
       float frequency = 10, float decay = 0.9f, QZ::Axis shakeAxis = QZ::Axis::Y,
       const QZ::VoidDelegate& onComplete = {},
       QZTime::TimeSpaceType timeSpaceType = QZTime::TimeSpaceType::Game,
       const QZ::FloatDelegate& onProgress = {});
-  static std::shared_ptr<QZColorTween> _ColorTo(
+  static std::shared_ptr<QZColorTween> colorTo_(
       QZObject* qzObject, host::SceneObject* sceneObject, host::Color colorTarget,
       float duration = 0.5f, const QZ::VoidDelegate& onComplete = {},
       QZ::EaseType easeType = QZ::EaseType::Out,
@@ -239,7 +239,7 @@ class QZTween : public std::enable_shared_from_this<QZTween> {
   bool isLooping = true;
   bool isReversing = false;
   // Cached; looked up again when the time service it came from is gone.
-  QZTime::TimeSpace* _TimeSpace = nullptr;
+  QZTime::TimeSpace* timeSpace_ = nullptr;
   host::Ref<QZTime> timeSpaceOwner;
 
  protected:
@@ -259,7 +259,7 @@ class QZTween : public std::enable_shared_from_this<QZTween> {
  private:
   float duration = 0.5f;
   QZ::EaseType easeType = QZ::EaseType::Out;
-  QZTime::TimeSpaceType _TimeSpaceType = QZTime::TimeSpaceType::Game;
+  QZTime::TimeSpaceType timeSpaceType_ = QZTime::TimeSpaceType::Game;
 
  protected:
   QZ::Axis axis = QZ::Axis::X;

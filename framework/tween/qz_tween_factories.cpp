@@ -25,7 +25,7 @@ host::Vector3 QZTween::GetVectorForAxis(float amount, QZ::Axis forAxis) {
 
 // ---------------------------------------------------------------- cores
 
-std::shared_ptr<QZMoveTween> QZTween::_MoveTo(QZObject* wrapper, host::SceneObject* object,
+std::shared_ptr<QZMoveTween> QZTween::moveTo_(QZObject* wrapper, host::SceneObject* object,
                                               host::Vector3 modPosition, Type targetType,
                                               float seconds, const QZ::VoidDelegate& complete,
                                               QZ::EaseType curve, Space space, bool isLoop,
@@ -47,7 +47,7 @@ std::shared_ptr<QZMoveTween> QZTween::_MoveTo(QZObject* wrapper, host::SceneObje
   return tween;
 }
 
-std::shared_ptr<QZScaleTween> QZTween::_ScaleTo(QZObject* wrapper, host::SceneObject* object,
+std::shared_ptr<QZScaleTween> QZTween::scaleTo_(QZObject* wrapper, host::SceneObject* object,
                                                 float scaleTarget, float seconds,
                                                 const QZ::VoidDelegate& complete,
                                                 QZ::EaseType curve, Space space, bool isLoop,
@@ -63,7 +63,7 @@ std::shared_ptr<QZScaleTween> QZTween::_ScaleTo(QZObject* wrapper, host::SceneOb
   return tween;
 }
 
-std::shared_ptr<QZShakeTween> QZTween::_Shake(QZObject* wrapper, host::SceneObject* object,
+std::shared_ptr<QZShakeTween> QZTween::shake_(QZObject* wrapper, host::SceneObject* object,
                                               float magnitude, float frequency, float decay,
                                               QZ::Axis shakeAxis, const QZ::VoidDelegate& complete,
                                               Space space, const QZ::FloatDelegate& progress) {
@@ -80,7 +80,7 @@ std::shared_ptr<QZShakeTween> QZTween::_Shake(QZObject* wrapper, host::SceneObje
   return tween;
 }
 
-std::shared_ptr<QZColorTween> QZTween::_ColorTo(QZObject* wrapper, host::SceneObject* object,
+std::shared_ptr<QZColorTween> QZTween::colorTo_(QZObject* wrapper, host::SceneObject* object,
                                                 host::Color colorTarget, float seconds,
                                                 const QZ::VoidDelegate& complete, QZ::EaseType,
                                                 Space space, bool isLoop,
@@ -104,21 +104,21 @@ std::shared_ptr<QZColorTween> QZTween::_ColorTo(QZObject* wrapper, host::SceneOb
                                              const QZ::VoidDelegate& complete, QZ::EaseType curve, \
                                              Space space, bool isLoop,                           \
                                              const QZ::FloatDelegate& progress) {                \
-    return _MoveTo(wrapper, nullptr, VECTOR, TYPE, seconds, complete, curve, space, isLoop, \
+    return moveTo_(wrapper, nullptr, VECTOR, TYPE, seconds, complete, curve, space, isLoop, \
                    progress, AXIS);                                                              \
   }                                                                                              \
   std::shared_ptr<QZMoveTween> QZTween::Name(host::SceneObject* object, TARGET, float seconds,    \
                                              const QZ::VoidDelegate& complete, QZ::EaseType curve, \
                                              Space space, bool isLoop,                           \
                                              const QZ::FloatDelegate& progress) {                \
-    return _MoveTo(nullptr, object, VECTOR, TYPE, seconds, complete, curve, space, isLoop,  \
+    return moveTo_(nullptr, object, VECTOR, TYPE, seconds, complete, curve, space, isLoop,  \
                    progress, AXIS);                                                              \
   }                                                                                              \
   std::shared_ptr<QZMoveTween> QZTween::Name(TARGET, float seconds,                              \
                                              const QZ::VoidDelegate& complete, QZ::EaseType curve, \
                                              Space space, bool isLoop,                           \
                                              const QZ::FloatDelegate& progress) {                \
-    return _MoveTo(nullptr, nullptr, VECTOR, TYPE, seconds, complete, curve, space, isLoop, \
+    return moveTo_(nullptr, nullptr, VECTOR, TYPE, seconds, complete, curve, space, isLoop, \
                    progress, AXIS);                                                              \
   }
 
@@ -139,37 +139,37 @@ std::shared_ptr<QZScaleTween> QZTween::ScaleTo(QZObject* wrapper, float scaleTar
                                                const QZ::VoidDelegate& complete, QZ::EaseType curve,
                                                Space space, bool isLoop,
                                                const QZ::FloatDelegate& progress) {
-  return _ScaleTo(wrapper, nullptr, scaleTarget, seconds, complete, curve, space, isLoop, progress);
+  return scaleTo_(wrapper, nullptr, scaleTarget, seconds, complete, curve, space, isLoop, progress);
 }
 std::shared_ptr<QZScaleTween> QZTween::ScaleTo(host::SceneObject* object, float scaleTarget,
                                                float seconds, const QZ::VoidDelegate& complete,
                                                QZ::EaseType curve, Space space, bool isLoop,
                                                const QZ::FloatDelegate& progress) {
-  return _ScaleTo(nullptr, object, scaleTarget, seconds, complete, curve, space, isLoop, progress);
+  return scaleTo_(nullptr, object, scaleTarget, seconds, complete, curve, space, isLoop, progress);
 }
 std::shared_ptr<QZScaleTween> QZTween::ScaleTo(float scaleTarget, float seconds,
                                                const QZ::VoidDelegate& complete, QZ::EaseType curve,
                                                Space space, bool isLoop,
                                                const QZ::FloatDelegate& progress) {
-  return _ScaleTo(nullptr, nullptr, scaleTarget, seconds, complete, curve, space, isLoop, progress);
+  return scaleTo_(nullptr, nullptr, scaleTarget, seconds, complete, curve, space, isLoop, progress);
 }
 
 std::shared_ptr<QZShakeTween> QZTween::Shake(QZObject* wrapper, float magnitude, float frequency,
                                              float decay, QZ::Axis shakeAxis,
                                              const QZ::VoidDelegate& complete, Space space,
                                              const QZ::FloatDelegate& progress) {
-  return _Shake(wrapper, nullptr, magnitude, frequency, decay, shakeAxis, complete, space, progress);
+  return shake_(wrapper, nullptr, magnitude, frequency, decay, shakeAxis, complete, space, progress);
 }
 std::shared_ptr<QZShakeTween> QZTween::Shake(host::SceneObject* object, float magnitude,
                                              float frequency, float decay, QZ::Axis shakeAxis,
                                              const QZ::VoidDelegate& complete, Space space,
                                              const QZ::FloatDelegate& progress) {
-  return _Shake(nullptr, object, magnitude, frequency, decay, shakeAxis, complete, space, progress);
+  return shake_(nullptr, object, magnitude, frequency, decay, shakeAxis, complete, space, progress);
 }
 std::shared_ptr<QZShakeTween> QZTween::Shake(float magnitude, float frequency, float decay,
                                              QZ::Axis shakeAxis, const QZ::VoidDelegate& complete,
                                              Space space, const QZ::FloatDelegate& progress) {
-  return _Shake(nullptr, nullptr, magnitude, frequency, decay, shakeAxis, complete, space,
+  return shake_(nullptr, nullptr, magnitude, frequency, decay, shakeAxis, complete, space,
                 progress);
 }
 
@@ -177,19 +177,19 @@ std::shared_ptr<QZColorTween> QZTween::ColorTo(QZObject* wrapper, host::Color co
                                                float seconds, const QZ::VoidDelegate& complete,
                                                QZ::EaseType curve, Space space, bool isLoop,
                                                const QZ::FloatDelegate& progress) {
-  return _ColorTo(wrapper, nullptr, colorTarget, seconds, complete, curve, space, isLoop, progress);
+  return colorTo_(wrapper, nullptr, colorTarget, seconds, complete, curve, space, isLoop, progress);
 }
 std::shared_ptr<QZColorTween> QZTween::ColorTo(host::SceneObject* object, host::Color colorTarget,
                                                float seconds, const QZ::VoidDelegate& complete,
                                                QZ::EaseType curve, Space space, bool isLoop,
                                                const QZ::FloatDelegate& progress) {
-  return _ColorTo(nullptr, object, colorTarget, seconds, complete, curve, space, isLoop, progress);
+  return colorTo_(nullptr, object, colorTarget, seconds, complete, curve, space, isLoop, progress);
 }
 std::shared_ptr<QZColorTween> QZTween::ColorTo(host::Color colorTarget, float seconds,
                                                const QZ::VoidDelegate& complete, QZ::EaseType curve,
                                                Space space, bool isLoop,
                                                const QZ::FloatDelegate& progress) {
-  return _ColorTo(nullptr, nullptr, colorTarget, seconds, complete, curve, space, isLoop,
+  return colorTo_(nullptr, nullptr, colorTarget, seconds, complete, curve, space, isLoop,
                   progress);
 }
 

@@ -27,10 +27,10 @@ void Behaviour::Enabled(bool value) {
   if (!owner_ || !owner_->ActiveInHierarchy() || !IsAlive()) return;
   if (value && !enabledCalled_) {
     enabledCalled_ = true;
-    OnEnable();
+    Host::CallSafely(*this, "OnEnable", &Behaviour::OnEnable);
   } else if (!value && enabledCalled_) {
     enabledCalled_ = false;
-    OnDisable();
+    Host::CallSafely(*this, "OnDisable", &Behaviour::OnDisable);
   }
 }
 

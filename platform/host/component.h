@@ -78,6 +78,7 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
+  bool destroyCalled_ = false;  // OnDestroy ran (or is running)
 };
 
 }  // namespace host

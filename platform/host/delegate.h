@@ -28,19 +28,21 @@ class Delegate<R(A...)> {
  public:
   Delegate() = default;
 
-  // Member of a host object (weak).
+  // Member of a host object (weak). A null target makes an empty delegate.
   template <class C, class M>
     requires std::is_base_of_v<HostObject, C> && std::is_member_function_pointer_v<M>
   Delegate(C* target, M method) {
+    if (!target) return;
     BindMember(method);
     keep_ = Unowned(static_cast<typename detail::MemberTraits<M>::Class*>(target));
     weak_ = target->Id();
   }
 
-  // Member of a shared plain object (strong).
+  // Member of a shared plain object (strong). A null target makes an empty delegate.
   template <class C, class M>
     requires std::is_member_function_pointer_v<M>
   Delegate(std::shared_ptr<C> target, M method) {
+    if (!target) return;
     BindMember(method);
     auto* self = static_cast<typename detail::MemberTraits<M>::Class*>(target.get());
     keep_ = std::shared_ptr<void>(std::move(target), self);
@@ -52,18 +54,19 @@ class Delegate<R(A...)> {
     requires std::is_base_of_v<HostObject, C>
   static Delegate Of(C* target) {
     Delegate d(target, M);
-    d.thunk_ = &DirectThunk<M>;
+    if (d) d.thunk_ = &DirectThunk<M>;
     return d;
   }
   template <auto M, class C>
   static Delegate Of(std::shared_ptr<C> target) {
     Delegate d(std::move(target), M);
-    d.thunk_ = &DirectThunk<M>;
+    if (d) d.thunk_ = &DirectThunk<M>;
     return d;
   }
 
   // A free or static function: no target.
   Delegate(R (*fn)(A...)) {
+    if (!fn) return;
     static_assert(sizeof(fn) <= kMethodBytes);
     std::memcpy(method_, &fn, sizeof(fn));
     thunk_ = [](void*, const unsigned char* m, A... args) -> R {

@@ -1,8 +1,8 @@
 #include "platform/host/host.h"
 
 #include <algorithm>
-#include <exception>
 
+#include "platform/host/callback_guard.h"
 #include "platform/host/log.h"
 #include "platform/host/memory_pref_store.h"
 
@@ -135,50 +135,72 @@ void Host::RegisterBehaviour(Behaviour* b) {
 }
 
 void Host::CallSafely(Behaviour& b, const char* what, void (Behaviour::*fn)()) {
-  try {
-    (b.*fn)();
-  } catch (const std::exception& e) {
-    Log(std::string("Exception in ") + b.ClassName() + "." + what + ": " + e.what());
-  } catch (...) {
-    Log(std::string("Exception in ") + b.ClassName() + "." + what);
+  CallGuarded(b.ClassName(), what, [&] { (b.*fn)(); });
+}
+
+// Runs OnDisable / OnDestroy of a component being released, once.
+void Host::Finish(Component* c) {
+  auto* b = dynamic_cast<Behaviour*>(c);
+  if (!b || b->destroyCalled_) return;
+  b->destroyCalled_ = true;
+  if (b->enabledCalled_) {
+    b->enabledCalled_ = false;
+    CallSafely(*b, "OnDisable", &Behaviour::OnDisable);
   }
+  CallSafely(*b, "OnDestroy", &Behaviour::OnDestroy);
 }
 
 void Host::ReleaseDestroyed() {
-  // OnDestroy callbacks may destroy more objects; repeat until nothing is left pending.
+  // Re-entrancy: OnDisable / OnDestroy may destroy more objects or components, add components
+  // (also to a dying object) and request scene loads. Each round takes what is pending when it
+  // begins, calls every callback of that batch (walking component lists by index, so a
+  // component added meanwhile is finished too) and only then frees the batch. Whatever the
+  // callbacks destroyed forms the next round: it gets its own callbacks before it is freed.
   while (anyDestroyed_) {
     anyDestroyed_ = false;
     std::vector<Component*> components;
     components.swap(deadComponents_);
-    std::vector<SceneObject*> dying;
+    std::vector<SceneObject*> batch;
     for (const auto& o : objects_)
-      if (o->destroyRequested_) dying.push_back(o.get());
-
-    auto finish = [](Component* c) {
-      if (auto* b = dynamic_cast<Behaviour*>(c)) {
-        if (b->enabledCalled_) {
-          b->enabledCalled_ = false;
-          CallSafely(*b, "OnDisable", &Behaviour::OnDisable);
-        }
-        CallSafely(*b, "OnDestroy", &Behaviour::OnDestroy);
+      if (o->destroyRequested_ && !o->releasing_) {
+        o->releasing_ = true;
+        batch.push_back(o.get());
       }
-    };
+
     for (Component* c : components)
-      if (!c->owner_->destroyRequested_) finish(c);
-    for (SceneObject* o : dying)
-      for (auto& c : o->components_) finish(c.get());
+      if (!c->owner_->releasing_) Finish(c);
+    for (bool again = true; again;) {
+      again = false;
+      for (SceneObject* o : batch)
+        for (std::size_t i = 0; i < o->components_.size(); ++i) {
+          Component* c = o->components_[i].get();
+          auto* b = dynamic_cast<Behaviour*>(c);
+          if (!b || b->destroyCalled_) continue;
+          Finish(c);
+          again = true;  // a later object's callback may add to an earlier one
+        }
+    }
 
     for (Component* c : components) {
       SceneObject* owner = c->owner_;
-      if (owner->destroyRequested_) continue;  // released with its object below
+      if (owner->releasing_) continue;  // freed with its object below
+      if (owner->destroyRequested_) {
+        // Its object goes in a later round; it was finished above and stays in place till then.
+        continue;
+      }
       auto& list = owner->components_;
-      list.erase(std::remove_if(list.begin(), list.end(),
-                                [c](const std::unique_ptr<Component>& p) { return p.get() == c; }),
-                 list.end());
+      std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
-    for (SceneObject* o : dying)
-      if (o->parent_ && !o->parent_->destroyRequested_) o->parent_->RemoveChild(o);
-    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->destroyRequested_; });
+    for (SceneObject* o : batch) {
+      if (o->parent_ && !o->parent_->releasing_) o->parent_->RemoveChild(o);
+      // A child given to it after it was destroyed goes with it, in the next round.
+      for (SceneObject* child : o->children_)
+        if (!child->releasing_) {
+          MarkDestroyed(child);
+          child->parent_ = nullptr;
+        }
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return o->releasing_; });
   }
   std::erase_if(behaviours_, [](const Ref<Behaviour>& r) { return !r.Get(); });
   std::erase_if(pendingStart_, [](const Ref<Behaviour>& r) { return !r.Get(); });
@@ -199,7 +221,9 @@ void Host::LoadScene(std::string_view name) {
 
 void Host::LoadSceneNow(std::string_view name) {
   LoadScene(name);
-  ApplySceneLoad();
+  // Inside a frame or a callback the walks up the stack still hold objects the load would
+  // free: the load waits for this frame's scene-load point, as LoadScene does.
+  if (!inFrame_ && !CallbackScope::Active()) ApplySceneLoad();
 }
 
 void Host::ApplySceneLoad() {
@@ -217,6 +241,7 @@ void Host::ApplySceneLoad() {
   activeScene_ = name;
   // Copy: a builder may register scenes.
   const auto builder = it->second;
+  CallbackScope scope;
   builder();
 }
 
@@ -244,6 +269,7 @@ void Host::Step(float seconds) {
   time_ = static_cast<float>(preciseTime_);
   unscaledTime_ += seconds;
   ++frameCount_;
+  inFrame_ = true;
 
   RunHooks(FramePhase::Input);
   RunStarts();
@@ -255,6 +281,7 @@ void Host::Step(float seconds) {
   ResumeAll(endOfFrame_, false);
   ReleaseDestroyed();
   ApplySceneLoad();
+  inFrame_ = false;
   RunHooks(FramePhase::Present);
   std::erase_if(hooks_, [](const Hook& h) { return !h.fn; });
 }
@@ -275,8 +302,9 @@ void Host::RunStarts() {
 }
 
 void Host::RunUpdates() {
-  // Behaviours added during the walk are appended and first updated next frame (n is fixed);
-  // destroyed ones are dead at once and skipped; nothing is released until the frame ends.
+  // Re-entrancy: behaviours added during the walk are appended and first updated next frame
+  // (n is fixed); destroyed ones are dead at once and skipped; nothing is released and no scene
+  // is loaded until the frame's end (LoadSceneNow waits too), so the list only grows here.
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i) {
     Behaviour* b = behaviours_[i].Get();
     if (!b || !b->started_ || !b->IsActiveAndEnabled()) continue;
@@ -290,7 +318,9 @@ void Host::InvokeLater(Component& target, std::string_view methodName, float del
 }
 
 void Host::RunInvocations() {
-  // Calls made here may queue new invocations: those wait at least until the next frame.
+  // Re-entrancy: calls made here may queue new invocations (appended; n is fixed, so they wait
+  // at least until the next frame) and destroy anything: each target is tested for life right
+  // before its call and entries are read by index, never through a held reference.
   for (std::size_t i = 0, n = invocations_.size(); i < n; ++i) {
     if (invocations_[i].fireAt > preciseTime_) continue;
     invocations_[i].fired = true;
@@ -303,24 +333,22 @@ void Host::RunInvocations() {
           " couldn't be called.");
       continue;
     }
-    try {
-      m->invoke(*c, MethodArg{});
-    } catch (const std::exception& e) {
-      Log(std::string("Exception in ") + c->ClassName() + "." + method + ": " + e.what());
-    }
+    CallGuarded(c->ClassName(), method, [&] { m->invoke(*c, MethodArg{}); });
   }
   std::erase_if(invocations_, [](const Invocation& v) { return v.fired; });
 }
 
 void Host::SendMessage(SceneObject& object, std::string_view name) {
-  for (Behaviour* b : object.Behaviours()) {
+  // Re-entrancy: the receivers are the behaviours of the moment of the call (one added by a
+  // receiver is not called); each is tested for life right before its call.
+  std::vector<Ref<Behaviour>> receivers;
+  for (Behaviour* b : object.Behaviours()) receivers.emplace_back(b);
+  for (const Ref<Behaviour>& r : receivers) {
+    Behaviour* b = r.Get();
+    if (!b) continue;
     const MethodInfo* m = b->Methods().Find(name, ParamKind::None);
     if (!m) continue;
-    try {
-      m->invoke(*b, MethodArg{});
-    } catch (const std::exception& e) {
-      Log(std::string("Exception in ") + b->ClassName() + "." + std::string(name) + ": " + e.what());
-    }
+    CallGuarded(b->ClassName(), name, [&] { m->invoke(*b, MethodArg{}); });
   }
 }
 
@@ -330,7 +358,10 @@ void Host::StartRoutine(Component& owner, Routine routine) {
   Routine::Handle h = routine.Release();
   if (!h) return;
   h.promise().owner = owner.Id();
-  h.resume();
+  {
+    CallbackScope scope;
+    h.resume();
+  }
   if (h.done()) h.destroy();
 }
 
@@ -341,8 +372,10 @@ void Host::WaitSeconds(Routine::Handle h, float seconds) {
 }
 
 void Host::ResumeAll(std::vector<Pending>& list, bool timed) {
-  // Routines resumed here may wait again: they go into the (swapped-out) list and resume at
-  // that point of a later frame, not in this pass.
+  // Re-entrancy: routines resumed here may wait again or start routines: they go into the
+  // (swapped-out) list and resume at that point of a later frame, not in this pass. A routine
+  // whose owner died (also during this pass) is destroyed at its turn, never resumed. What a
+  // routine throws ends it and is logged (promise_type::unhandled_exception).
   resumeScratch_.clear();
   resumeScratch_.swap(list);
   for (Pending& p : resumeScratch_) {
@@ -354,21 +387,16 @@ void Host::ResumeAll(std::vector<Pending>& list, bool timed) {
       p.handle.destroy();
       continue;
     }
-    p.handle.resume();
+    {
+      CallbackScope scope;
+      p.handle.resume();
+    }
     if (p.handle.done()) p.handle.destroy();
   }
   resumeScratch_.clear();
 }
 
-void Routine::promise_type::unhandled_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log(std::string("Exception in routine: ") + e.what());
-  } catch (...) {
-    Log("Exception in routine");
-  }
-}
+void Routine::promise_type::unhandled_exception() { LogCurrentException("Exception in routine"); }
 
 void NextFrame::await_suspend(Routine::Handle h) const { Host::Instance().WaitNextFrame(h); }
 void EndOfFrame::await_suspend(Routine::Handle h) const { Host::Instance().WaitEndOfFrame(h); }
@@ -392,18 +420,21 @@ void Host::RunHooks(FramePhase phase) {
   for (std::size_t i = 0, n = hooks_.size(); i < n; ++i)
     if (hooks_[i].phase == phase && hooks_[i].fn) {
       auto fn = hooks_[i].fn;  // a hook may add hooks, moving the vector
+      CallbackScope scope;     // what it calls (input delivery) is user code
       fn();
     }
 }
 
 void Host::SendApplicationPause(bool paused) {
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
-    if (Behaviour* b = behaviours_[i].Get()) b->OnApplicationPause(paused);
+    if (Behaviour* b = behaviours_[i].Get())
+      CallGuarded(b->ClassName(), "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
 }
 
 void Host::SendApplicationFocus(bool focused) {
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
-    if (Behaviour* b = behaviours_[i].Get()) b->OnApplicationFocus(focused);
+    if (Behaviour* b = behaviours_[i].Get())
+      CallGuarded(b->ClassName(), "OnApplicationFocus", [&] { b->OnApplicationFocus(focused); });
 }
 
 void Host::Quit() {

@@ -62,7 +62,8 @@ class Host {
   // scene's builder runs.
   void LoadScene(std::string_view name);
   const std::string& ActiveSceneName() const { return activeScene_; }
-  // Loads a scene at once (program start and tests).
+  // Loads a scene at once (program start and tests). Called from inside a frame or a callback
+  // it behaves as LoadScene: the load waits for this frame's scene-load point.
   void LoadSceneNow(std::string_view name);
 
   // --- stored object templates ---
@@ -141,6 +142,7 @@ class Host {
   void ResumeAll(std::vector<Pending>& list, bool timed);
   void RunHooks(FramePhase phase);
   void ReleaseDestroyed();
+  static void Finish(Component* c);
   void ApplySceneLoad();
   void MarkDestroyed(SceneObject* object);
   void Release(SceneObject* object);
@@ -149,12 +151,14 @@ class Host {
   static void CallSafely(Behaviour& b, const char* what, void (Behaviour::*fn)());
 
   friend class SceneObject;
+  friend class Behaviour;
 
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Ref<Behaviour>> behaviours_;    // creation order
   std::vector<Ref<Behaviour>> pendingStart_;  // creation order
   std::vector<Component*> deadComponents_;
   bool anyDestroyed_ = false;
+  bool inFrame_ = false;
 
   std::unordered_map<std::string, std::function<void()>> scenes_;
   std::unordered_map<std::string, std::function<SceneObject*()>> templates_;

@@ -24,6 +24,10 @@ void SceneObject::SetActive(bool active) {
 }
 
 // Calls OnEnable / OnDisable where the active-in-hierarchy state of this subtree changed.
+// Re-entrancy: each object's behaviours and children are snapshots taken before its calls, so
+// a callback may add components (they get their own OnEnable when attached), reparent, destroy
+// or switch anything; each behaviour is checked for life, and its object for the state being
+// applied, right before its call.
 void SceneObject::PropagateActive(bool wasActive) {
   const bool now = ActiveInHierarchy();
   if (now == wasActive) return;
@@ -31,20 +35,26 @@ void SceneObject::PropagateActive(bool wasActive) {
     // The root changed; below it, an object that is inactive itself was and stays inactive.
     static void Apply(SceneObject* o, bool nowActive, bool root) {
       if ((!root && !o->activeSelf_) || o->destroyRequested_) return;
-      for (const auto& c : o->components_) {
-        auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (!b || !b->IsAlive() || !b->enabled_) continue;
+      std::vector<Ref<Behaviour>> behaviours;
+      for (const auto& c : o->components_)
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+      const Ref<SceneObject> self(o);
+      for (const Ref<Behaviour>& ref : behaviours) {
+        Behaviour* b = ref.Get();
+        if (!self.Get() || o->ActiveInHierarchy() != nowActive) return;
+        if (!b || !b->enabled_) continue;
         if (nowActive && !b->enabledCalled_) {
           b->enabledCalled_ = true;
-          b->OnEnable();
+          Host::CallSafely(*b, "OnEnable", &Behaviour::OnEnable);
         } else if (!nowActive && b->enabledCalled_) {
           b->enabledCalled_ = false;
-          b->OnDisable();
+          Host::CallSafely(*b, "OnDisable", &Behaviour::OnDisable);
         }
       }
-      // A callback may reparent children; walk a snapshot.
-      const std::vector<SceneObject*> children = o->children_;
-      for (SceneObject* child : children) Apply(child, nowActive, false);
+      if (!self.Get()) return;
+      std::vector<Ref<SceneObject>> children(o->children_.begin(), o->children_.end());
+      for (const Ref<SceneObject>& child : children)
+        if (SceneObject* c = child.Get(); c && c->parent_ == o) Apply(c, nowActive, false);
     }
   };
   Walk::Apply(this, now, true);
@@ -93,6 +103,8 @@ Component* SceneObject::Attach(std::unique_ptr<Component> component) {
       Host::CallSafely(*b, "OnEnable", &Behaviour::OnEnable);
     }
   }
+  // Added to an object already destroyed: it goes with its object (OnDestroy included).
+  if (destroyRequested_) ObjectRegistry::MarkDead(raw->Id());
   return raw;
 }
 

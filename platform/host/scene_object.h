@@ -104,6 +104,7 @@ class SceneObject : public HostObject {
   bool activeSelf_ = true;
   bool survivesLoad_ = false;
   bool destroyRequested_ = false;
+  bool releasing_ = false;  // in the batch the host frees now
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

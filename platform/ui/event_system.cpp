@@ -1,9 +1,10 @@
 #include "platform/ui/event_system.h"
 
 #include <algorithm>
-#include <exception>
 #include <string>
+#include <utility>
 
+#include "platform/host/callback_guard.h"
 #include "platform/host/host.h"
 #include "platform/host/log.h"
 #include "platform/ui/box_collider_2d.h"
@@ -26,13 +27,7 @@ bool ShouldReceive(host::Component& c) {
 
 template <class Call>
 void CallGuarded(host::Component& c, const char* what, Call&& call) {
-  try {
-    call();
-  } catch (const std::exception& e) {
-    host::Log(std::string("Exception in ") + c.ClassName() + "." + what + ": " + e.what());
-  } catch (...) {
-    host::Log(std::string("Exception in ") + c.ClassName() + "." + what);
-  }
+  host::CallGuarded(c.ClassName(), what, std::forward<Call>(call));
 }
 
 // Delivers one event to every receiving handler on `target`. Handlers may destroy any object or

@@ -112,4 +112,28 @@ TEST_F(Delegates, ResultsAndArgumentsPassThrough) {
   EXPECT_FLOAT_EQ(host::Delegate<float(float, float, float)>()(1, 2, 3), 0) << "empty gives R{}";
 }
 
+// Binding to nothing gives the empty delegate: false, equal to Void(), a call does nothing.
+TEST_F(Delegates, ANullTargetMakesAnEmptyDelegate) {
+  Recorder* noComponent = nullptr;
+  std::shared_ptr<Plain> noPlain;
+  void (*noFunction)() = nullptr;
+  const struct {
+    const char* what;
+    Void d;
+  } rows[] = {
+      {"component member", Void(noComponent, &Recorder::Ping)},
+      {"component member, direct", Void::Of<&Recorder::Ping>(noComponent)},
+      {"shared member", Void(noPlain, &Plain::Hit)},
+      {"shared member, direct", Void::Of<&Plain::Hit>(noPlain)},
+      {"free function", Void(noFunction)},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.what);
+    EXPECT_FALSE(r.d);
+    EXPECT_EQ(r.d, Void());
+    EXPECT_FALSE(r.d.TargetAlive());
+    r.d();
+  }
+}
+
 }  // namespace

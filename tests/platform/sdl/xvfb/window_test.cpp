@@ -14,7 +14,7 @@
 #include "platform/host/memory_pref_store.h"
 #include "platform/render/renderer.h"
 #include "platform/render/pixel.h"
-#include "platform/render/test_scene.h"
+#include "app/demo/test_scene.h"
 #include "platform/render/ui_compositor.h"
 #include "platform/sdl/window.h"
 #include "platform/ui/event_system.h"
@@ -110,7 +110,7 @@ class WindowTest : public testing_support::HostFixture {
       window_->Install(*renderer_);
       window_->KeepPresentedPicture(true);
     }
-    scene_ = render::test_scene::Build();
+    scene_ = demo::test_scene::Build();
   }
   host::Vector2 ButtonCentreOnScreen() {
     const auto c = ui::RectTransform::Of(*scene_.scanButton).ScreenCorners();
@@ -151,7 +151,7 @@ class WindowTest : public testing_support::HostFixture {
 
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<sdl::Window> window_;
-  render::test_scene::Objects scene_;
+  demo::test_scene::Objects scene_;
 };
 
 // A point of the wall behind the hand, and one on a bone of the middle finger.

@@ -1,11 +1,11 @@
-#include "platform/render/sample_picture.h"
+#include "app/demo/sample_picture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 
-namespace render::sample {
+namespace demo::sample {
 namespace {
 
 struct Capsule {  // a segment with a radius, in picture units (height = 1)
@@ -136,4 +136,4 @@ ui::Texture ColourScene(int width, int height, std::uint32_t seed) {
   return t;
 }
 
-}  // namespace render::sample
+}  // namespace demo::sample

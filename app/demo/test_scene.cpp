@@ -1,4 +1,4 @@
-#include "platform/render/test_scene.h"
+#include "app/demo/test_scene.h"
 
 #include <memory>
 
@@ -8,7 +8,7 @@
 #include "platform/render/dark_color_effect.h"
 #include "platform/render/electric_gradient_effect.h"
 #include "platform/render/grayscale_effect.h"
-#include "platform/render/sample_picture.h"
+#include "app/demo/sample_picture.h"
 #include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -18,8 +18,10 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 
-namespace render::test_scene {
+namespace demo::test_scene {
 namespace {
+
+using render::Camera;
 
 // Switches the camera's two colour effects together, and names the button after what it does.
 class ScanToggle : public host::Behaviour {
@@ -122,6 +124,6 @@ Objects Build() {
   return out;
 }
 
-}  // namespace render::test_scene
+}  // namespace demo::test_scene
 
-HOST_METHODS(render::test_scene::ScanToggle, HOST_METHOD(render::test_scene::ScanToggle, Toggle))
+HOST_METHODS(demo::test_scene::ScanToggle, HOST_METHOD(demo::test_scene::ScanToggle, Toggle))

@@ -4,7 +4,7 @@
 // A composed scene for the window, the headless runs and the tests: the scan screen's layout
 // with a synthesised grey hand photo as the camera picture, the three camera effects (the two
 // colour ones off), a title and a scan button that switches the colour effects on and off.
-namespace render::test_scene {
+namespace demo::test_scene {
 
 struct Objects {
   host::SceneObject* camera = nullptr;
@@ -16,4 +16,4 @@ struct Objects {
 // host's; the layout is made for 1080 x 1920 and scaled by the canvas scaler.
 Objects Build();
 
-}  // namespace render::test_scene
+}  // namespace demo::test_scene

@@ -3,7 +3,7 @@
 
 #include "platform/ui/texture.h"
 
-namespace render {
+namespace demo {
 
 // Pictures synthesised for demos, tests and benchmarks (nothing is loaded from disk).
 namespace sample {
@@ -16,4 +16,4 @@ ui::Texture HandPhoto(int width, int height, std::uint32_t seed = 1);
 ui::Texture ColourScene(int width, int height, std::uint32_t seed = 1);
 
 }  // namespace sample
-}  // namespace render
+}  // namespace demo
