@@ -11,8 +11,6 @@
 #include "platform/host/host.h"
 #include "platform/render/grayscale_effect.h"
 #include "platform/render/shape_textures.h"
-#include "platform/ui/aspect_ratio_fitter.h"
-#include "platform/ui/image_view.h"
 #include "platform/ui/theme.h"
 
 namespace scenes {

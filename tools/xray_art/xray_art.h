@@ -5,8 +5,9 @@
 
 // The app's pictures, drawn from shapes: the X-ray pictures of the items the selection screen
 // offers and the app's mark. Each item comes in two forms: the card picture (cyan bones on the
-// dark ground) and the overlay (dense parts dark in grey tissue, straight alpha, like the camera's grey picture) that the scan
-// screen lays over the frozen camera picture, where the X-ray effects colour it.
+// dark ground) and the overlay that the scan screen lays over the frozen camera picture, where
+// the X-ray effects colour it: dense parts dark in grey tissue, straight alpha, like the
+// camera's grey picture.
 namespace xray_art {
 
 struct Picture {
