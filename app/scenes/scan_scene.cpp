@@ -67,9 +67,14 @@ void BuildScanScene() {
   kit::Rect("Scan Line Edge", &trail->sceneObject(), {0, 120}, {th::kCanvasWidth - 192, 6}, th::kCyan)->RaycastTarget(false);
 
   // A scrim under the bottom controls keeps their captions readable on a bright picture.
-  kit::Picture("Bottom Scrim", front, {0, 0}, {th::kCanvasWidth, bottomBand + 40},
-               render::VerticalGradientTexture(4, 256, {0x05, 0x0B, 0x14, 0}, {0x05, 0x0B, 0x14, 200}), kit::Edge::Bottom)
-      ->RaycastTarget(false);
+  ui::Image* scrim = kit::Picture("Bottom Scrim", front, {0, 0}, {th::kCanvasWidth, bottomBand + 40},
+                                  render::VerticalGradientTexture(4, 256, {0x05, 0x0B, 0x14, 0}, {0x05, 0x0B, 0x14, 200}),
+                                  kit::Edge::Bottom);
+  scrim->RaycastTarget(false);
+  scrim->rectTransform().AnchorMin({0, 0});  // the screen's whole width
+  scrim->rectTransform().AnchorMax({1, 0});
+  scrim->rectTransform().SizeDelta({0, bottomBand + 40});
+  scrim->rectTransform().AnchoredPosition({0, 0});
   host::SceneObject* bar = kit::TopBar(front, 176, {0x05, 0x0B, 0x14, 153});
   BackButton(bar, kSelectScene);
   kit::TextStyle heading{th::kHeadingSize, th::kBone, ui::FontStyle::Bold};

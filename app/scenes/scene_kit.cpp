@@ -51,7 +51,7 @@ host::SceneObject* Canvas(const char* name, ui::Canvas::RenderMode mode, int sor
   auto* scaler = o->AddComponent<ui::CanvasScaler>();
   scaler->UiScaleMode(ui::CanvasScaler::ScaleMode::ScaleWithScreenSize);
   scaler->ReferenceResolution({th::kCanvasWidth, th::kCanvasHeight});
-  scaler->MatchMode(ui::CanvasScaler::ScreenMatchMode::Shrink);
+  scaler->MatchMode(ui::CanvasScaler::ScreenMatchMode::Expand);  // the whole reference canvas fits
   return o;
 }
 
@@ -213,7 +213,9 @@ host::SceneObject* TopBar(host::SceneObject* canvas, float height, host::Color32
   rt.AnchorMax({1, 1});
   rt.SizeDelta({0, height + inset});
   rt.AnchoredPosition({0, 0});
+  // The bar spans the screen; its content is the reference column, centred.
   host::SceneObject* content = Node("Top Bar Content", &bar->sceneObject(), {0, inset}, {th::kCanvasWidth, height});
+  content->GetComponent<ui::RectTransform>()->AnchoredPosition({-th::kCanvasWidth / 2, -inset});
   return content;
 }
 
