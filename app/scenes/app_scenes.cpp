@@ -21,7 +21,10 @@ void RegisterAppScenes() {
 void GoBack() {
   host::Host& h = host::Host::Instance();
   if (host::SceneObject* back = h.Find("Back Button")) {
-    if (auto* loader = back->GetComponent<NLoadLevel>()) loader->LoadLevel();
+    if (auto* loader = back->GetComponent<NLoadLevel>()) {
+      loader->LoadLevel();
+      if (SceneFade* fade = SceneFade::Current()) fade->FadeOut();
+    }
     return;
   }
   if (h.ActiveSceneName() == kEnterScene) h.Quit();
@@ -49,9 +52,14 @@ host::SceneObject* BackButton(host::SceneObject* topBar, const char* previous) {
   kit::Clickable(o);
   auto* loader = o->AddComponent<NLoadLevel>();
   loader->levelName = previous;
-  loader->loadDelay = 0.15f;
+  loader->loadDelay = SceneFade::kSeconds;  // the fade-out's length
   kit::OnClick(o, loader, &NLoadLevel::LoadLevel);
+  FadeOutOnClick(o);
   return o;
+}
+
+void FadeOutOnClick(host::SceneObject* control) {
+  if (SceneFade* fade = SceneFade::Current()) kit::OnClick(control, fade, &SceneFade::FadeOut);
 }
 
 }  // namespace scenes

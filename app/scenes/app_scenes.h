@@ -28,6 +28,9 @@ void BuildEnterScene();
 void BuildSelectScene();
 void BuildScanScene();
 
+// Fades the screen out when `control` is clicked (a control that loads the next scene).
+void FadeOutOnClick(host::SceneObject* control);
+
 // A back control in the top bar that loads `previous`.
 host::SceneObject* BackButton(host::SceneObject* topBar, const char* previous);
 

@@ -14,20 +14,34 @@ HOST_METHODS(scenes::ItemChoice, HOST_METHOD(scenes::ItemChoice, Choose0), HOST_
 HOST_METHODS(scenes::ScanReveal, HOST_METHOD(scenes::ScanReveal, OnScan), HOST_METHOD(scenes::ScanReveal, OnAgain),
              HOST_METHOD(scenes::ScanReveal, ShowSavedToast))
 HOST_METHODS(scenes::AudioSwitch, HOST_METHOD(scenes::AudioSwitch, Toggle))
+HOST_METHODS(scenes::SceneFade, HOST_METHOD(scenes::SceneFade, FadeOut))
 
 namespace scenes {
 namespace th = ui::theme;
 
 void SceneFade::Update() {
-  // Real time: a fade that waits for a frozen clock would hide the screen.
-  t_ += host::Host::Instance().UnscaledDeltaTime();
+  const float dt = host::Host::Instance().UnscaledDeltaTime();
+  t_ += dt;
+  if (fadeOutAt >= 0 && out_ < 0 && t_ >= fadeOutAt) FadeOut();
+  if (out_ >= 0) out_ += dt;
   ui::Image* c = cover.Get();
   if (!c) return;
-  const float a = 1 - std::clamp(t_ / 0.15f, 0.0f, 1.0f);
+  const float in = 1 - std::clamp(t_ / kSeconds, 0.0f, 1.0f);
+  const float out = out_ >= 0 ? std::clamp(out_ / kSeconds, 0.0f, 1.0f) : 0;
+  const float a = std::max(in, out);
   host::Color colour = c->Color();
   colour.a = a;
   c->Color(colour);
-  if (a <= 0) c->sceneObject().SetActive(false);
+  if (c->sceneObject().ActiveSelf() != (a > 0)) c->sceneObject().SetActive(a > 0);
+}
+
+void SceneFade::FadeOut() {
+  if (out_ < 0) out_ = 0;
+}
+
+SceneFade* SceneFade::Current() {
+  host::SceneObject* o = host::Host::Instance().Find("Fade Canvas");
+  return o ? o->GetComponent<SceneFade>() : nullptr;
 }
 
 void LoadingBar::Update() {

@@ -14,14 +14,24 @@
 // scale, as the screens' timers do).
 namespace scenes {
 
-// A scene change fades in from the ground colour over 150 ms.
+// A scene change fades through the ground colour: the new scene fades in over 150 ms, and a
+// control that moves on fades the old one out over the 150 ms before its load (presentation
+// only: when the load happens is the loader's business). Real time, so a frozen clock does not
+// leave the screen covered.
 class SceneFade : public host::Behaviour {
-  HOST_COMPONENT_NO_METHODS(SceneFade, host::Behaviour)
+  HOST_COMPONENT(SceneFade, host::Behaviour)
+  static constexpr float kSeconds = 0.15f;
   host::Ref<ui::Image> cover;
+  float fadeOutAt = -1;  // seconds after the start to begin fading out by itself; negative: never
   void Update() override;
+  // Begins the fade-out (a click listener of the controls that load a scene).
+  void FadeOut();
+  // The fade of the active scene, if it has one.
+  static SceneFade* Current();
 
  private:
   float t_ = 0;
+  float out_ = -1;  // seconds into the fade-out; negative: not fading out
 };
 
 // The splash's indeterminate bar: a segment sliding to and fro along its track.

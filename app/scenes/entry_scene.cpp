@@ -69,8 +69,9 @@ void BuildEnterScene() {
                                                 {984, 160});
   auto* next = start->AddComponent<NLoadLevel>();
   next->levelName = kSelectScene;
-  next->loadDelay = 0.3f;
+  next->loadDelay = SceneFade::kSeconds;  // the fade-out's length
   kit::OnClick(start, next, &NLoadLevel::LoadLevel);
+  FadeOutOnClick(start);
 
   host::SceneObject* controllerObject = host.CreateObject("Enter Controller");
   auto* controller = controllerObject->AddComponent<EnterController>();

@@ -71,8 +71,9 @@ void BuildSelectScene() {
                                                {984, 144}, kit::Edge::Bottom);
   auto* loader = next->AddComponent<NLoadLevel>();
   loader->levelName = kScanScene;
-  loader->loadDelay = 0.3f;
+  loader->loadDelay = SceneFade::kSeconds;  // the fade-out's length
   kit::OnClick(next, loader, &NLoadLevel::LoadLevel);
+  FadeOutOnClick(next);
 
   host::SceneObject* screen = host.CreateObject("Select Scene");
   screen->AddComponent<SelectScene>()->nativeAd = ad.card;

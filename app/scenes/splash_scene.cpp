@@ -43,6 +43,7 @@ void BuildSplashScene() {
   host::SceneObject* splash = host::Host::Instance().CreateObject("Splash");
   auto* loader = splash->AddComponent<NLoadLevel>();
   loader->levelName = kEnterScene;
+  if (SceneFade* fade = SceneFade::Current()) fade->fadeOutAt = loader->loadDelay - SceneFade::kSeconds;
   splash->AddComponent<Splash>();
 }
 

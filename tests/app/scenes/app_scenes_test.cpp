@@ -178,4 +178,25 @@ TEST_F(AppScenesTest, TheChosenCardKeepsItsBorderWhenTheScreenComesBack) {
   EXPECT_TRUE(H().Find("Hand Chosen")) << "read back from the stored index";
 }
 
+TEST_F(AppScenesTest, SceneChangesFadeThroughTheGroundColour) {
+  auto coverAlpha = [this] {
+    host::SceneObject* cover = H().Find("Fade Cover");
+    return cover ? cover->GetComponent<ui::Image>()->Color().a : 0.0f;
+  };
+  Run(0.2f);
+  EXPECT_EQ(coverAlpha(), 0) << "faded in after 150 ms";
+  Run(1.0f);
+  ASSERT_EQ(H().ActiveSceneName(), scenes::kEnterScene);
+  Run(0.2f);
+  EXPECT_EQ(coverAlpha(), 0);
+  Click("Start Button");  // the click lands in the second frame: 1/30 s into the fade-out
+  EXPECT_GT(coverAlpha(), 0.2f);
+  EXPECT_EQ(H().ActiveSceneName(), scenes::kEnterScene) << "the load keeps its own delay";
+  Run(0.2f);
+  EXPECT_EQ(H().ActiveSceneName(), scenes::kSelectScene);
+  EXPECT_GT(coverAlpha(), 0.3f) << "the new screen starts covered";
+  Run(0.2f);
+  EXPECT_EQ(coverAlpha(), 0);
+}
+
 }  // namespace
