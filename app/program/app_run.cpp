@@ -106,6 +106,7 @@ int RunApp(const Options& options) {
       window->Install(renderer);
     }
   }
+  int endHook = 0;
   if (runner) {
     ScriptRunner::Hooks hooks;
     hooks.shot = [&renderer](const std::string& path, std::string& error) { return WritePng(renderer, path, error); };
@@ -113,7 +114,7 @@ int RunApp(const Options& options) {
     runner->SetHooks(std::move(hooks));
     runner->Install();
     // The run ends with the script (after the runner's own hook, which was added first).
-    host.AddFrameHook(host::FramePhase::Present, [&runner, &host] {
+    endHook = host.AddFrameHook(host::FramePhase::Present, [&runner, &host] {
       if (runner->Done()) host.Quit();
     });
   }
@@ -156,6 +157,7 @@ int RunApp(const Options& options) {
     }
   }
   host.Quit();  // tells every behaviour and saves the preferences
+  if (endHook) host.RemoveFrameHook(endHook);
   if (logFile) logFile->Flush();
   audio::AudioEngine::Shutdown();  // a WAV output is finished here
   return status;
