@@ -53,7 +53,7 @@ void BuildEnterScene() {
   kit::TextStyle lead{th::kTitleSize, th::kBone, ui::FontStyle::Bold};
   kit::Label("Headline", canvas, "See through anything", {0, 232}, {th::kCanvasWidth, 88}, lead);
   kit::TextStyle sub{th::kBodySize, th::kSecondary};
-  kit::Label("Subline", canvas, "Pick a thing, point the camera, press scan.", {0, 324}, {th::kCanvasWidth, 56}, sub);
+  kit::Label("Subline", canvas, "The prank X-ray camera for your friends.", {0, 324}, {th::kCanvasWidth, 56}, sub);
 
   // The native-ad card, and the loading panel over the same place until 4 s.
   NativeAdParts ad = BuildNativeAdCard("Native Ad", canvas, {48, 440}, 984, false);
@@ -65,6 +65,25 @@ void BuildEnterScene() {
   kit::TextStyle mono{th::kHeadingSize, th::kCyan, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft, th::kMonoFont};
   // Left-aligned in a box as wide as the longest word, so the word stays put as dots change.
   ui::Text* loading = kit::Label("Loading Text", &panel->sceneObject(), "LOADING.", {360 - 150, 72}, {300, 96}, mono);
+  // How it works, in three steps, between the card and the button.
+  const float stepsTop = 440 + cardHeight + 72;
+  struct Step {
+    const char* icon;
+    const char* caption;
+  };
+  const Step steps[] = {{"view-grid-symbolic", "Pick a thing"},
+                        {"camera-photo-symbolic", "Point the camera"},
+                        {"image-x-generic-symbolic", "Scan and laugh"}};
+  for (int i = 0; i < 3; ++i) {
+    const float centre = 48 + 164 + static_cast<float>(i) * 328;
+    const std::string step = "Step " + std::to_string(i + 1);
+    ui::Image* disc = kit::Panel(step, canvas, {centre - 72, stepsTop}, {144, 144}, 72, th::kRaised, th::kHairline, 2);
+    disc->RaycastTarget(false);
+    kit::Icon(step + " Icon", &disc->sceneObject(), steps[i].icon, th::kCyan, {36, 36}, 72);
+    kit::TextStyle caption{th::kCaptionSize, th::kSecondary};
+    kit::Label(step + " Caption", canvas, steps[i].caption, {centre - 160, stepsTop + 160}, {320, 48}, caption);
+  }
+
   host::SceneObject* start = kit::PrimaryButton("Start Button", canvas, "START", {48, 2340 - 48 - 180 - 160},
                                                 {984, 160});
   auto* next = start->AddComponent<NLoadLevel>();
