@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 # Warnings are errors in CI; elsewhere the configured value is left as it is (no rebuild).
 WERROR_FLAG := $(if $(CI),-DQZ_WERROR=ON,)
 RUN_ARGS ?=
+# No "Entering directory" chatter from make itself.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: run test bench setup configure-default build-default build-asan clean
 

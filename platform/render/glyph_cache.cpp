@@ -68,16 +68,23 @@ GlyphCache& GlyphCache::Shared() {
   return cache;
 }
 
-std::string GlyphCache::FontPath(const std::string& font, FontStyle style) {
-  const Family* family = &kFamilies[0];
-  for (const Family& f : kFamilies)
-    if (f.name == font) family = &f;
-  return std::string(kFontFolder) + std::string(family->files[static_cast<int>(style) & 3]);
+const std::string& GlyphCache::FontPath(const std::string& font, FontStyle style) {
+  // Made once: text is laid out every frame, and a path per glyph would allocate each time.
+  static const auto paths = [] {
+    std::array<std::array<std::string, 4>, std::size(kFamilies)> all;
+    for (std::size_t i = 0; i < std::size(kFamilies); ++i)
+      for (std::size_t s = 0; s < 4; ++s) all[i][s] = std::string(kFontFolder) + std::string(kFamilies[i].files[s]);
+    return all;
+  }();
+  std::size_t family = 0;
+  for (std::size_t i = 0; i < std::size(kFamilies); ++i)
+    if (kFamilies[i].name == font) family = i;
+  return paths[family][static_cast<std::size_t>(style) & 3];
 }
 
 GlyphCache::Face* GlyphCache::FaceFor(const std::string& font, FontStyle style, int pixelSize) {
   if (!library_) return nullptr;
-  const std::string path = FontPath(font, style);
+  const std::string& path = FontPath(font, style);
   auto& slot = faces_[path];
   if (!slot) {
     slot = std::make_unique<Face>();
@@ -104,7 +111,7 @@ bool GlyphCache::Available(const std::string& font, FontStyle style) {
 const Glyph* GlyphCache::Get(const std::string& font, FontStyle style, int pixelSize,
                              char32_t codepoint) {
   if (pixelSize <= 0) return nullptr;
-  const std::string path = FontPath(font, style);
+  const std::string& path = FontPath(font, style);
   auto known = faces_.find(path);
   if (known != faces_.end() && known->second->failed) return nullptr;
   const int faceId = known != faces_.end() ? known->second->id : 0;

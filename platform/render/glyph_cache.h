@@ -51,7 +51,7 @@ class GlyphCache {
 
   // The font file a (font, style) pair resolves to; names outside the known set fall back to
   // "DejaVuSans". Only names of the fixed set are ever turned into paths.
-  static std::string FontPath(const std::string& font, FontStyle style);
+  static const std::string& FontPath(const std::string& font, FontStyle style);
 
  private:
   struct Face;

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "platform/host/math_types.h"
+#include "platform/host/scene_object.h"
+#include "platform/ui/image_view.h"
+#include "platform/ui/text.h"
+
+namespace scenes {
+
+// The elements of a native-ad card, as a native-ad view fills them.
+struct NativeAdParts {
+  host::SceneObject* card = nullptr;
+  ui::ImageView* icon = nullptr;
+  ui::ImageView* image = nullptr;  // null on the compact card
+  ui::Text* header = nullptr;
+  ui::Text* body = nullptr;
+  ui::Text* callToAction = nullptr;
+  ui::Text* advertiser = nullptr;
+  host::SceneObject* btnCTA = nullptr;
+};
+
+// A surface card with the amber "Ad" badge, icon, headline, body, the main image at 16:9 (not on
+// the compact card) and the call to action as an outlined button. Named `name`; `pos` and
+// `width` in reference units from the top of `parent`.
+NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* parent, host::Vector2 pos, float width,
+                                bool compact);
+// Keeps the card invisible until its headline is filled, then fades it in (180 ms).
+void ShowWhenFilled(const NativeAdParts& parts);
+// The card's height for a width.
+float NativeAdCardHeight(float width, bool compact);
+
+}  // namespace scenes

@@ -1,0 +1,34 @@
+#include "app/screens/scan.h"
+
+#include "app/screens/game_controller.h"
+#include "app/screens/screen_links.h"
+#include "platform/host/host.h"
+
+HOST_METHODS(Scan, HOST_METHOD(Scan, Run), HOST_METHOD(Scan, StopZira))
+
+host::Ref<Scan>& Scan::InstanceRef() {
+  static host::Ref<Scan> instance;
+  static const bool registered = [] {
+    host::Host::AddStaticReset(&Scan::ResetStatics);
+    return true;
+  }();
+  (void)registered;
+  return instance;
+}
+
+void Scan::ResetStatics() { InstanceRef() = nullptr; }
+
+Scan* Scan::Instance() { return InstanceRef().Get(); }
+
+void Scan::Run() {
+  if (const auto& stop = screens::CurrentLinks().stopCamera) stop();
+  GameController* controller = GameController::Instance();
+  if (controller)
+    if (host::SceneObject* button = controller->buttonScan.Get()) button->SetActive(false);
+  InstanceRef() = this;
+  StopZira();
+}
+
+void Scan::StopZira() {
+  if (GameController* controller = GameController::Instance()) controller->EndZira();
+}

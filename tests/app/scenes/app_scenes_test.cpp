@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include "app/scenes/app_scenes.h"
+#include "app/scenes/app_services.h"
+#include "app/scenes/items.h"
+#include "framework/audio/canary_template.h"
+#include "app/screens/game_controller.h"
+#include "framework/audio/qz_canary.h"
+#include "platform/ads/sandbox_settings.h"
+#include "platform/camera/camera_option.h"
+#include "platform/host/memory_pref_store.h"
+#include "platform/host/url_opener.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "tests/support/host_fixture.h"
+
+namespace {
+
+// The app's scenes as the program runs them, with the offline networks answering at once and no
+// camera, driven by real pointer presses on the named controls.
+class AppScenesTest : public testing_support::HostFixture {
+ protected:
+  void SetUp() override {
+    HostFixture::SetUp();
+    H().SetPrefs(std::make_unique<host::MemoryPrefStore>());
+    auto urls = std::make_unique<host::RecordingUrlOpener>();
+    urls_ = urls.get();
+    H().SetUrlOpener(std::move(urls));
+    ads::Settings().latencySeconds = 0;
+    ads::Settings().fill = 1;
+    ads::Settings().seed = 7;
+    ads::Reseed();
+    camera::InstallCameraSource(*camera::ParseCameraOption("none"));
+    RegisterCanaryTemplate("/nonexistent");  // no clips: the audio manager plays nothing
+    scenes::Pictures::SetFolder(XRAY_PICTURES);
+    scenes::InstallAppServices();
+    scenes::RegisterAppScenes();
+    H().LoadSceneNow(scenes::kSplashScene);
+  }
+
+  void Run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) Step(kFrame);
+  }
+
+  // Press and release at the control's centre, one frame apart, as a finger would.
+  void Click(const std::string& name) {
+    host::SceneObject* o = H().Find(name);
+    ASSERT_NE(o, nullptr) << name << " is not shown";
+    const host::Rect r = o->GetComponent<ui::RectTransform>()->ScreenRect();
+    ui::EventSystem& events = ui::EventSystem::Current();
+    events.MoveMouse({r.x + r.width / 2, r.y + r.height / 2});
+    events.PressMouse();
+    Step(kFrame);
+    events.ReleaseMouse();
+    Step(kFrame);
+  }
+
+  // Closes whatever full-screen ad the draw put up (an interstitial's close, a video's skip).
+  void DismissAd() {
+    Run(5.2f);
+    if (H().Find("Close")) Click("Close");
+    else if (H().Find("Skip Chip")) Click("Skip Chip");
+    Run(0.3f);
+  }
+
+  void ToSelection() {
+    Run(1.2f);
+    ASSERT_EQ(H().ActiveSceneName(), scenes::kEnterScene);
+    Click("Start Button");
+    Run(0.5f);
+    ASSERT_EQ(H().ActiveSceneName(), scenes::kSelectScene);
+    DismissAd();
+  }
+
+  void ToScan(const std::string& item) {
+    ToSelection();
+    Click("Item " + item);
+    Click("Continue Button");
+    Run(0.5f);
+    ASSERT_EQ(H().ActiveSceneName(), scenes::kScanScene);
+  }
+
+  static constexpr float kFrame = 1.0f / 30;
+  host::RecordingUrlOpener* urls_ = nullptr;
+};
+
+TEST_F(AppScenesTest, EveryScreenHasItsControls) {
+  struct Screen {
+    const char* scene;
+    std::vector<const char*> controls;
+  };
+  const Screen screens[] = {
+      {scenes::kEnterScene, {"Start Button", "Privacy Link", "Music Switch", "Sound Switch", "Loading Text"}},
+      {scenes::kSelectScene,
+       {"Back Button", "Item Hand", "Item Foot", "Item Skull", "Item Chest", "Item Phone", "Item Bag",
+        "Continue Button"}},
+      {scenes::kScanScene, {"Back Button", "Scan Button", "Camera View", "Game Controller"}},
+  };
+  for (const Screen& s : screens) {
+    H().LoadSceneNow(s.scene);
+    Step(kFrame);
+    for (const char* c : s.controls) EXPECT_NE(H().Find(c), nullptr) << s.scene << ": " << c;
+  }
+}
+
+TEST_F(AppScenesTest, ThePrivacyLinkOpensThePolicyPage) {
+  Run(1.2f);
+  Click("Privacy Link");
+  ASSERT_EQ(urls_->Opened().size(), 1u);
+  EXPECT_TRUE(urls_->Opened()[0].ends_with("/PrivacyPolicy-vazi-zazazo.html"));
+}
+
+TEST_F(AppScenesTest, TheSwitchesWriteTheirPreferenceAndShowTheirState) {
+  Run(1.2f);
+  struct Case {
+    const char* control;
+    const char* key;
+  };
+  for (const Case c : {Case{"Sound Switch", "tSound"}, Case{"Music Switch", "tMusic"}}) {
+    const std::string name = c.control;
+    Click(c.control);
+    EXPECT_EQ(H().Prefs().GetInt(c.key, -1), 0) << c.key;
+    EXPECT_TRUE(H().Find(name + " Off")) << "the off icon shows";
+    EXPECT_FALSE(H().Find(name + " On"));
+    Click(c.control);
+    EXPECT_EQ(H().Prefs().GetInt(c.key, -1), 1) << c.key;
+    EXPECT_TRUE(H().Find(name + " On"));
+  }
+}
+
+TEST_F(AppScenesTest, PickingAnItemStoresItAndTheScanShowsItsPictureAndName) {
+  ToScan("Skull");
+  EXPECT_EQ(H().Prefs().GetInt("index", -1), 2);
+  EXPECT_EQ(H().Prefs().GetString("name", ""), "Skull");
+  GameController* gc = GameController::Instance();
+  ASSERT_NE(gc, nullptr);
+  EXPECT_EQ(gc->index, 2);
+  EXPECT_EQ(gc->ziraText->Content(), "") << "emptied at start";
+  EXPECT_FALSE(gc->zira->sceneObject().ActiveSelf());
+  Click("Scan Button");
+  EXPECT_TRUE(gc->zira->sceneObject().ActiveSelf());
+  EXPECT_EQ(gc->zira->GetTexture(), scenes::Pictures::Get("item_skull_xray"));
+  EXPECT_EQ(gc->ziraText->Content(), "SKULL");
+  DismissAd();
+  Click("Again Button");
+  EXPECT_FALSE(gc->zira->sceneObject().ActiveSelf());
+  EXPECT_TRUE(H().Find("Scan Button"));
+}
+
+TEST_F(AppScenesTest, BackGoesToTheScreenBeforeAndQuitsFromTheEntryScreen) {
+  ToScan("Hand");
+  scenes::GoBack();
+  Run(0.5f);
+  EXPECT_EQ(H().ActiveSceneName(), scenes::kSelectScene);
+  DismissAd();
+  Click("Back Button");
+  Run(0.5f);
+  EXPECT_EQ(H().ActiveSceneName(), scenes::kEnterScene);
+  EXPECT_FALSE(H().QuitRequested());
+  scenes::GoBack();
+  EXPECT_TRUE(H().QuitRequested());
+}
+
+TEST_F(AppScenesTest, TheChosenCardKeepsItsBorderWhenTheScreenComesBack) {
+  ToSelection();
+  Click("Item Bag");
+  EXPECT_TRUE(H().Find("Bag Chosen"));
+  EXPECT_FALSE(H().Find("Hand Chosen"));
+  Click("Item Hand");
+  EXPECT_TRUE(H().Find("Hand Chosen"));
+  EXPECT_FALSE(H().Find("Bag Chosen"));
+  Click("Back Button");
+  Run(0.5f);
+  Click("Start Button");
+  Run(0.5f);
+  EXPECT_TRUE(H().Find("Hand Chosen")) << "read back from the stored index";
+}
+
+TEST_F(AppScenesTest, SceneChangesFadeThroughTheGroundColour) {
+  auto coverAlpha = [this] {
+    host::SceneObject* cover = H().Find("Fade Cover");
+    return cover ? cover->GetComponent<ui::Image>()->Color().a : 0.0f;
+  };
+  Run(0.2f);
+  EXPECT_EQ(coverAlpha(), 0) << "faded in after 150 ms";
+  Run(1.0f);
+  ASSERT_EQ(H().ActiveSceneName(), scenes::kEnterScene);
+  Run(0.2f);
+  EXPECT_EQ(coverAlpha(), 0);
+  Click("Start Button");  // the click lands in the second frame: 1/30 s into the fade-out
+  EXPECT_GT(coverAlpha(), 0.2f);
+  EXPECT_EQ(H().ActiveSceneName(), scenes::kEnterScene) << "the load keeps its own delay";
+  Run(0.2f);
+  EXPECT_EQ(H().ActiveSceneName(), scenes::kSelectScene);
+  EXPECT_GT(coverAlpha(), 0.3f) << "the new screen starts covered";
+  Run(0.2f);
+  EXPECT_EQ(coverAlpha(), 0);
+}
+
+}  // namespace
