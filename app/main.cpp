@@ -6,6 +6,7 @@
 #include "app/program/app_run.h"
 #include "app/program/demo_run.h"
 #include "app/program/options.h"
+#include "platform/host/quit_signal.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
     case program::ParseResult::Kind::Run:
       break;
   }
-  if (!parsed.options.demo.empty()) return program::RunDemo(parsed.options);
-  return program::RunApp(parsed.options);
+  // Ctrl-C or a session's SIGTERM ends the run like closing the window: preferences saved.
+  host::InstallQuitSignals();
+  const int status = parsed.options.demo.empty() ? program::RunApp(parsed.options) : program::RunDemo(parsed.options);
+  if (const int signal = host::QuitSignal()) return 128 + signal;  // the shell's convention
+  return status;
 }

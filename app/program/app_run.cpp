@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "app/program/asset_folders.h"
@@ -24,6 +25,7 @@
 #include "platform/capture/share_request.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "platform/host/system_url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/render/ui_compositor.h"
@@ -144,6 +146,7 @@ int RunApp(const Options& options) {
         std::this_thread::sleep_until(begin + std::chrono::duration<double>((i + 1) * static_cast<double>(frameSeconds)));
     }
   }
+  if (const int signal = host::QuitSignal()) host::Log("xray: quitting on signal " + std::to_string(signal));
   int status = 0;
   if (runner && runner->Failed()) {
     std::fprintf(stderr, "xray: script %s: %s\n", options.script.c_str(), runner->Failure().c_str());

@@ -10,6 +10,7 @@
 #include "platform/host/scene_object.h"
 #include "platform/host/math_types.h"
 #include "platform/host/pref_store.h"
+#include "platform/host/quit_signal.h"
 #include "platform/host/random.h"
 #include "platform/host/routine.h"
 #include "platform/host/url_opener.h"
@@ -94,7 +95,8 @@ class Host {
   void SendApplicationFocus(bool focused);
   // Tells every behaviour, saves the preference store and marks the host as quitting.
   void Quit();
-  bool QuitRequested() const { return quitRequested_; }
+  // Also true once SIGINT or SIGTERM arrived (see quit_signal.h); Quit still has to be called.
+  bool QuitRequested() const { return quitRequested_ || QuitSignal() != 0; }
 
   // --- named methods ---
   // Calls `name` (no argument) on every behaviour of the object that declares one.
