@@ -169,4 +169,45 @@ TEST_F(AtomicFileTest, AFolderOrMissingFolderIsAClearError) {
   EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
 }
 
+// A link stays a link: what it names is written. /dev/stdout redirected to a file is such a link
+// (to the descriptor's entry in /proc, which names the file).
+TEST_F(AtomicFileTest, ALinkIsWrittenThroughAndStaysALink) {
+  fs::create_directory(dir_.Path() / "real");
+  const fs::path real = dir_.Path() / "real" / "out.bin";
+  WriteBytes(real, "old");
+  const fs::path link = dir_.Path() / "link.bin";
+  fs::create_symlink(real, link);
+  const int fd = ::open(real.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const fs::path stdoutLike = dir_.Path() / "stdout";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fd), stdoutLike);
+  for (const fs::path& target : {stdoutLike, link}) {
+    SCOPED_TRACE(target.string());
+    const std::string bytes = "through " + target.filename().string();
+    std::string error;
+    ASSERT_TRUE(host::WriteFileAtomically(target.string(), Bytes(bytes), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(ReadBytes(real), bytes);
+    EXPECT_EQ(Names(dir_.Path() / "real"), std::vector<std::string>{"out.bin"});
+  }
+  ::close(fd);
+  EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"link.bin", "real", "stdout"}));
+
+  // Output redirected to a file that has since been deleted: written in place, the link kept.
+  const fs::path gone = dir_.Path() / "gone.bin";
+  WriteBytes(gone, "old bytes");
+  const int goneFd = ::open(gone.c_str(), O_RDONLY);
+  ASSERT_GE(goneFd, 0);
+  fs::remove(gone);
+  const fs::path toGone = dir_.Path() / "stderr";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(goneFd), toGone);
+  std::string error;
+  ASSERT_TRUE(host::WriteFileAtomically(toGone.string(), Bytes("new"), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(toGone));
+  char buffer[16] = {};
+  EXPECT_EQ(::pread(goneFd, buffer, sizeof buffer, 0), 3);
+  EXPECT_EQ(std::string(buffer), "new");
+  ::close(goneFd);
+}
+
 }  // namespace
