@@ -40,6 +40,7 @@ void RecordText(ui::Text& text, DrawList& list, TextRasterizer& rasterizer, floa
   TextStyle style;
   if (!text.FontName().empty()) style.font = text.FontName();
   style.size = static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * pixelsPerUnit));
+  style.style = static_cast<FontStyle>(static_cast<int>(text.Style()));
   style.lineSpacing = text.LineSpacing();
   style.alignment = static_cast<TextAnchor>(static_cast<int>(text.Alignment()));
   style.color = Scaled(text.Color(), alpha);

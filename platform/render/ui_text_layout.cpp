@@ -14,6 +14,7 @@ void FreeTypeTextLayout(const ui::TextLayoutInput& in, ui::TextLayoutOutput& out
   TextStyle style;
   if (!in.fontName.empty()) style.font = std::string(in.fontName);
   style.size = in.fontSize;
+  style.style = static_cast<FontStyle>(static_cast<int>(in.style));
   style.lineSpacing = in.lineSpacing;
   style.alignment = static_cast<TextAnchor>(static_cast<int>(in.alignment));
   // The rasteriser lays out with y down from the top of the box; local space has y up.

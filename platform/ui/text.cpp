@@ -50,6 +50,12 @@ void Text::FontName(std::string name) {
   SetVerticesDirty();
 }
 
+void Text::Style(ui::FontStyle style) {
+  if (style == style_) return;
+  style_ = style;
+  SetVerticesDirty();
+}
+
 void Text::LineSpacing(float spacing) {
   if (spacing == lineSpacing_) return;
   lineSpacing_ = spacing;
@@ -64,6 +70,7 @@ void Text::PopulateMesh(Mesh& mesh, const host::Rect& rect) {
   in.text = content_;
   in.fontName = fontName_;
   in.fontSize = fontSize_;
+  in.style = style_;
   in.lineSpacing = lineSpacing_;
   in.alignment = alignment_;
   in.area = rect;

@@ -24,6 +24,8 @@ class Text : public Graphic {
   const std::string& FontName() const { return fontName_; }
   void FontName(std::string name);
   float LineSpacing() const { return lineSpacing_; }
+  ui::FontStyle Style() const { return style_; }
+  void Style(ui::FontStyle style);
   void LineSpacing(float spacing);
 
   std::shared_ptr<const Texture> MainTexture() const override { return atlas_; }
@@ -40,6 +42,7 @@ class Text : public Graphic {
   std::string content_;
   std::string fontName_;
   int fontSize_ = 14;
+  ui::FontStyle style_ = ui::FontStyle::Normal;
   float lineSpacing_ = 1;
   TextAnchor alignment_ = TextAnchor::UpperLeft;
   std::shared_ptr<const Texture> atlas_;

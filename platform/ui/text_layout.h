@@ -22,10 +22,13 @@ enum class TextAnchor : int {
   LowerRight = 8,
 };
 
+enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
+
 struct TextLayoutInput {
   std::string_view text;  // UTF-8; '\n' breaks lines
   std::string_view fontName;  // empty: the default font
   int fontSize = 14;
+  FontStyle style = FontStyle::Normal;
   float lineSpacing = 1;
   TextAnchor alignment = TextAnchor::UpperLeft;
   host::Rect area;  // the text's rectangle in its local space
