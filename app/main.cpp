@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
   RegisterCanaryTemplate(ClipFolder());
   const std::string output = audio::InstallOutput(options.audio, options.audioWav, desktop);
+  if (options.audio == audio::OutputMode::Wav && output != "wav") {
+    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());  // the log has the reason
+    return 1;
+  }
   host.RegisterScene("Demo", [&host, &options] {
     auto* start = host.CreateObject("App Start");
     start->AddComponent<QZAppStart>();
@@ -183,6 +187,9 @@ int main(int argc, char** argv) {
     }
   }
   host.Quit();  // tells every behaviour and saves the preferences
-  audio::AudioEngine::Shutdown();  // a WAV output is finished here
+  if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
+    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());
+    status = 1;
+  }
   return status;
 }

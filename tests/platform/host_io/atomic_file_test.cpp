@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,10 +140,14 @@ TEST_F(AtomicFileTest, CommitNewNeverReplaces) {
 // A device or FIFO is written in place and stays what it is.
 TEST_F(AtomicFileTest, ADeviceTargetIsWrittenDirectlyNeverReplaced) {
   std::string error;
-  ASSERT_TRUE(host::WriteFileAtomically("/dev/null", Bytes("gone"), &error)) << error;
   struct stat st {};
-  ASSERT_EQ(::stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  // A node of its own, never the system's /dev/null: a regression would replace that one.
+  const fs::path null = dir_.Path() / "null";
+  if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    ASSERT_TRUE(host::WriteFileAtomically(null.string(), Bytes("gone"), &error)) << error;
+    ASSERT_EQ(::lstat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
 
   const fs::path fifo = dir_.Path() / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
