@@ -38,6 +38,23 @@ bool IsAcceptableUrl(std::string_view url) {
   return rest.size() > 2 && rest.substr(0, 2) == "//";
 }
 
+std::string EncodeUrlForSystem(std::string_view url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::string_view kEncoded = "$`;|'\"<>\\{}^";
+  std::string text;
+  text.reserve(url.size());
+  for (unsigned char c : url) {
+    if (kEncoded.find(static_cast<char>(c)) == std::string_view::npos) {
+      text += static_cast<char>(c);
+    } else {
+      text += '%';
+      text += kHex[c >> 4];
+      text += kHex[c & 0xF];
+    }
+  }
+  return text;
+}
+
 std::string UrlForLog(std::string_view url) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/log.h"
@@ -53,6 +54,14 @@ TEST(IsAcceptableUrl, OnlyWebAndStoreLinksWithoutHiddenCharacters) {
   for (const UrlCase& c : kUrls) {
     EXPECT_EQ(host::IsAcceptableUrl(c.url), c.acceptable) << host::UrlForLog(c.url);
   }
+}
+
+TEST(EncodeUrlForSystem, EncodesWhatAShellActsOnAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://example.test/a-b_c.d~e?x=1&y=(2)*3!#f@g:h,i+j=k/%41", "https://example.test/a-b_c.d~e?x=1&y=(2)*3!#f@g:h,i+j=k/%41"},
+      {"https://x.test/$`;|'\"<>\\{}^", "https://x.test/%24%60%3B%7C%27%22%3C%3E%5C%7B%7D%5E"},
+  };
+  for (const auto& [url, sent] : cases) EXPECT_EQ(host::EncodeUrlForSystem(url), sent);
 }
 
 TEST(RecordingUrlOpener, RecordsAcceptedUrlsAndLogsRefusalsSafely) {
