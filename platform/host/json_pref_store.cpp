@@ -18,6 +18,7 @@
 
 #include "platform/host/atomic_file.h"
 #include "platform/host/log.h"
+#include "platform/host/prefs_text.h"
 
 namespace host {
 namespace {
@@ -157,97 +158,6 @@ ReadResult ReadFile(const fs::path& path, std::size_t limit, std::string& text, 
   return result;
 }
 
-// Text taken from a file, cut short for a log line.
-std::string Shortened(std::string text, std::size_t limit) {
-  if (text.size() <= limit) return text;
-  const std::size_t total = text.size();
-  text.resize(limit);
-  return text + "... (" + std::to_string(total) + " bytes)";
-}
-
-// Builds the preferences straight from the parser's events: only ints and strings directly in
-// the top-level object are kept. Anything else is skipped by counting its depth, never built, so
-// a hostile nesting costs neither memory nor stack.
-class PrefsReader {
- public:
-  json values = json::object();
-  std::size_t droppedCount = 0;
-  std::vector<std::string> droppedNames;  // the first few
-  std::string error;                      // set on a syntax or range error
-  bool notObject = false;
-
-  bool null() { return Foreign(); }
-  bool boolean(bool) { return Foreign(); }
-  bool number_integer(json::number_integer_t v) {
-    if (depth_ != 1) return Foreign();
-    if (v < INT_MIN || v > INT_MAX) return Foreign();
-    values[key_] = static_cast<int>(v);
-    return true;
-  }
-  bool number_unsigned(json::number_unsigned_t v) {
-    if (depth_ != 1) return Foreign();
-    if (v > static_cast<json::number_unsigned_t>(INT_MAX)) return Foreign();
-    values[key_] = static_cast<int>(v);
-    return true;
-  }
-  bool number_float(json::number_float_t, const std::string&) { return Foreign(); }
-  bool string(std::string& v) {
-    if (depth_ != 1) return Foreign();
-    values[key_] = std::move(v);
-    return true;
-  }
-  bool binary(json::binary_t&) { return Foreign(); }
-  bool start_object(std::size_t) {
-    if (depth_ == 0) {
-      depth_ = 1;
-      return true;
-    }
-    return Open();
-  }
-  bool key(std::string& k) {
-    if (depth_ == 1) key_ = std::move(k);
-    return true;
-  }
-  bool end_object() {
-    --depth_;
-    return true;
-  }
-  bool start_array(std::size_t) { return depth_ == 0 ? Foreign() : Open(); }
-  bool end_array() {
-    --depth_;
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
-    error = Shortened(e.what(), 300);
-    return false;
-  }
-
- private:
-  // A value that is not a preference: at the top it ends the parse, in the object it is dropped,
-  // deeper it belongs to a value already dropped.
-  bool Foreign() {
-    if (depth_ == 0) {
-      notObject = true;
-      return false;
-    }
-    if (depth_ == 1) Drop();
-    return true;
-  }
-  bool Open() {
-    if (depth_ == 1) Drop();
-    ++depth_;
-    return true;
-  }
-  void Drop() {
-    values.erase(key_);
-    if (droppedNames.size() < 8) droppedNames.push_back(key_);
-    ++droppedCount;
-  }
-
-  std::size_t depth_ = 0;  // 1 inside the top-level object
-  std::string key_;
-};
-
 }  // namespace
 
 fs::path DefaultPrefsFolder() {
@@ -325,19 +235,13 @@ void JsonFilePrefStore::Load() {
     case ReadResult::kOk:
       break;
   }
-  PrefsReader reader;
-  bool parsed = false;
-  try {
-    parsed = json::sax_parse(text, &reader);
-  } catch (const std::exception& e) {  // out of memory, or anything else the parser throws
-    reader.error = Shortened(e.what(), 300);
-  }
+  PrefsText reader = ReadPrefsText(text);
   if (reader.notObject) {
     KeepAside("is not a JSON object");
     return;
   }
-  if (!parsed || !reader.error.empty()) {
-    KeepAside("is corrupt (" + (reader.error.empty() ? std::string("unreadable") : reader.error) + ")");
+  if (!reader.error.empty()) {
+    KeepAside("is corrupt (" + reader.error + ")");
     return;
   }
   values_ = std::move(reader.values);
@@ -345,7 +249,7 @@ void JsonFilePrefStore::Load() {
     std::string names;
     for (const std::string& name : reader.droppedNames) {
       if (!names.empty()) names += ", ";
-      names += Quoted(Shortened(name, 40));
+      names += Quoted(ShortenedText(name, 40));
     }
     if (reader.droppedCount > reader.droppedNames.size()) {
       names += " and " + std::to_string(reader.droppedCount - reader.droppedNames.size()) + " more";
