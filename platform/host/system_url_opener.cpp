@@ -106,7 +106,7 @@ bool SystemUrlOpener::Open(std::string_view url) {
     Log("URL not opened, xdg-open could not be started: " + std::string(std::strerror(e)));
     return false;
   }
-  Log("Open URL: " + sent);
+  Log("Open URL: " + UrlForLog(sent));
   std::lock_guard<std::mutex> lock(viewers_->mutex);
   viewers_->PollUnwatched();
   ++viewers_->running;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,7 +34,8 @@ bool IsAcceptableUrl(std::string_view url);
 std::string EncodeUrlForSystem(std::string_view url);
 
 // A URL as it may appear in a log line: bytes outside printable ASCII are written as \xNN, so a
-// refused URL cannot break or forge lines.
+// refused URL cannot break or forge lines, and a long one is cut after kMaxLoggedUrlBytes.
+inline constexpr std::size_t kMaxLoggedUrlBytes = 2048;
 std::string UrlForLog(std::string_view url);
 
 }  // namespace host

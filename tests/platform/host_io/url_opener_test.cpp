@@ -80,6 +80,19 @@ TEST(RecordingUrlOpener, RecordsAcceptedUrlsAndLogsRefusalsSafely) {
                          }));
 }
 
+TEST(RecordingUrlOpener, LongUrlsAreCutShortInTheLog) {
+  host::LogCapture log;
+  host::RecordingUrlOpener opener;
+  const std::string path(10'000'000, 'a');
+  EXPECT_TRUE(opener.Open("https://example.test/" + path));
+  EXPECT_FALSE(opener.Open("https://example.test/" + path + "\n"));
+  ASSERT_EQ(log.Lines().size(), 2u);
+  const std::string shown = "https://example.test/" + path.substr(0, host::kMaxLoggedUrlBytes - 21);
+  EXPECT_EQ(log.Lines()[0], "Open URL: " + shown + "... (10000021 bytes)");
+  EXPECT_EQ(log.Lines()[1], "URL refused: " + shown + "... (10000022 bytes)");
+  EXPECT_EQ(opener.Opened().at(0).size(), 10'000'021u);  // what is opened is never cut
+}
+
 TEST(MakeUrlOpener, SystemOpenerOnlyInADesktopSession) {
   EXPECT_NE(dynamic_cast<host::SystemUrlOpener*>(host::MakeUrlOpener(true).get()), nullptr);
   EXPECT_NE(dynamic_cast<host::RecordingUrlOpener*>(host::MakeUrlOpener(false).get()), nullptr);
