@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/host_fixture.h"
 
@@ -16,14 +18,17 @@ class TimerDemoTest : public testing_support::HostFixture {
   // Starts a demo with `stored` runs in the preferences; the count it keeps and what it printed.
   std::pair<int, std::string> RunWith(int stored) {
     H().Prefs().SetInt("demoRuns", stored);
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::tmpfile(), &std::fclose);
-    H().CreateObject("demo")->AddComponent<TimerDemo>(out.get());
+    std::FILE* out = files_.emplace_back(std::tmpfile(), &std::fclose).get();
+    H().CreateObject("demo")->AddComponent<TimerDemo>(out);
     Step(1.0f / 60);
     std::string text(4096, '\0');
-    std::rewind(out.get());
-    text.resize(std::fread(text.data(), 1, text.size(), out.get()));
+    std::rewind(out);
+    text.resize(std::fread(text.data(), 1, text.size(), out));
     return {H().Prefs().GetInt("demoRuns"), text};
   }
+
+  // Closed after the host is reset: earlier demos go on printing while later ones run.
+  std::vector<std::unique_ptr<std::FILE, int (*)(std::FILE*)>> files_;
 };
 
 TEST_F(TimerDemoTest, TheRunCountGoesUpAndStopsAtTheLargestInt) {
