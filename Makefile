@@ -39,7 +39,7 @@ FUZZ_SECONDS ?= 60
 fuzz:
 	scripts/setup --fuzz
 	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS) --target fuzz_prefs fuzz_wav fuzz_hex_color
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_prefs fuzz_wav fuzz_hex_color fuzz_stored_date
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:
