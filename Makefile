@@ -6,7 +6,7 @@ RUN_ARGS ?=
 # No "Entering directory" chatter from make itself.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: run test bench setup configure-default build-default build-asan clean
+.PHONY: run test bench fuzz setup configure-default build-default build-asan clean
 
 setup:
 	scripts/setup
@@ -35,6 +35,14 @@ bench:
 	cmake --preset release >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	scripts/bench build/release
+
+# Every fuzz target for FUZZ_SECONDS; what they find is added to tests/fuzz/corpus.
+FUZZ_SECONDS ?= 60
+fuzz:
+	scripts/setup --fuzz
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS) --target fuzz_prefs fuzz_wav fuzz_hex_color fuzz_stored_date
+	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -1,5 +1,7 @@
 #include "app/demo/timer_demo.h"
 
+#include <limits>
+
 #include "framework/time/qz_time.h"
 #include "platform/host/host.h"
 
@@ -9,7 +11,9 @@ HOST_METHODS(TimerDemo, HOST_METHOD(TimerDemo, OneShot), HOST_METHOD(TimerDemo, 
 
 void TimerDemo::Start() {
   host::PrefStore& prefs = host::Host::Instance().Prefs();
-  const int runs = prefs.GetInt("demoRuns", 0) + 1;
+  // The count comes from the preference file: it stops at the largest int instead of wrapping.
+  const int stored = prefs.GetInt("demoRuns", 0);
+  const int runs = stored < std::numeric_limits<int>::max() ? stored + 1 : stored;
   prefs.SetInt("demoRuns", runs);  // saved when the program quits
   Print("run " + std::to_string(runs) + " of this demo with these preferences");
   Print("start: one-shot in 0.5 s, repeat every 0.25 s, per-frame for 3 frames, flash 2x at 0.2 s");

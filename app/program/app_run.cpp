@@ -88,6 +88,10 @@ int RunApp(const Options& options) {
   scenes::Pictures::SetFolder(assets.pictures);
   const std::string output =
       audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
+  if (options.audio == "wav" && output != "wav") {
+    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());  // the log has the reason
+    return 1;
+  }
   camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
   scenes::InstallAppServices();
   capture::SetShareSheet(std::make_unique<RecordedShareSheet>());
@@ -162,7 +166,10 @@ int RunApp(const Options& options) {
   host.Quit();  // tells every behaviour and saves the preferences
   if (endHook) host.RemoveFrameHook(endHook);
   if (logFile) logFile->Flush();
-  audio::AudioEngine::Shutdown();  // a WAV output is finished here
+  if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
+    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());
+    status = 1;
+  }
   return status;
 }
 

@@ -42,6 +42,10 @@ int RunDemo(const Options& options) {
   RegisterWaitingTemplate();
   camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
   const std::string output = audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
+  if (options.audio == "wav" && output != "wav") {
+    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());  // the log has the reason
+    return 1;
+  }
   const std::string demo = options.demo;
   host.RegisterScene("Demo", [&host, demo] {
     host.CreateObject("App Start")->AddComponent<QZAppStart>();
@@ -94,7 +98,10 @@ int RunDemo(const Options& options) {
     }
   }
   host.Quit();
-  audio::AudioEngine::Shutdown();
+  if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
+    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());
+    status = 1;
+  }
   return status;
 }
 

@@ -36,11 +36,14 @@ AudioEngine& AudioEngine::Instance() {
   return *g_engine;
 }
 
-void AudioEngine::Shutdown() {
-  if (!g_engine) return;
+bool AudioEngine::Shutdown() {
+  if (!g_engine) return true;
   host::Host::Instance().RemoveFrameHook(g_engine->inputHookId_);
   host::Host::Instance().RemoveFrameHook(g_engine->presentHookId_);
+  g_engine->output_->Stop();
+  const bool ok = !g_engine->output_->Failed();
   DropForReset();
+  return ok;
 }
 
 AudioEngine::AudioEngine() : output_(std::make_unique<SilentOutput>()) {

@@ -23,8 +23,9 @@ class AudioEngine {
  public:
   static AudioEngine& Instance();
   // Stops the output (a WAV file is finished) and drops the engine; the next Instance() makes a
-  // fresh one. The program calls it before it exits.
-  static void Shutdown();
+  // fresh one. The program calls it before it exits. False when the output failed (a WAV file
+  // that could not be written or finished; the reason is logged).
+  static bool Shutdown();
 
   // Replaces the output (the old one is stopped first). When the new one cannot start, a silent
   // output takes its place and the result is false.

@@ -17,6 +17,9 @@ class AudioOutput {
   // unscaled time (sound plays on in real time whatever the time scale).
   virtual void OnFrame(float realSeconds) { (void)realSeconds; }
   virtual const char* Kind() const = 0;
+  // True once the output lost sound it was asked to keep (a file that could not be written);
+  // the reason has been logged.
+  virtual bool Failed() const { return false; }
 };
 
 }  // namespace audio

@@ -37,14 +37,13 @@ void FrameClockedOutput::RenderFrames(long long frames) {
 }
 
 bool WavFileOutput::Start(Mixer& mixer) {
-  if (!writer_.Open(path_, Mixer::kChannels, Mixer::kSampleRate, WavWriter::Format::Pcm16))
-    return false;
-  return FrameClockedOutput::Start(mixer);
+  failed_ = !writer_.Open(path_, Mixer::kChannels, Mixer::kSampleRate, WavWriter::Format::Pcm16);
+  return !failed_ && FrameClockedOutput::Start(mixer);
 }
 
 void WavFileOutput::Stop() {
   FrameClockedOutput::Stop();
-  if (writer_.IsOpen()) writer_.Close();
+  if (writer_.IsOpen() && !writer_.Close()) failed_ = true;
 }
 
 }  // namespace audio

@@ -54,7 +54,8 @@ class MemoryOutput final : public FrameClockedOutput {
   std::vector<float> samples_;
 };
 
-// Writes what the mixer plays to a 16-bit stereo 48 kHz WAV file, finished when stopped.
+// Writes what the mixer plays to a 16-bit stereo 48 kHz WAV file, finished when stopped. A file
+// that could not be made, written or finished is Failed().
 class WavFileOutput final : public FrameClockedOutput {
  public:
   explicit WavFileOutput(std::string path) : path_(std::move(path)) {}
@@ -62,6 +63,7 @@ class WavFileOutput final : public FrameClockedOutput {
   const char* Kind() const override { return "wav"; }
   bool Start(Mixer& mixer) override;
   void Stop() override;
+  bool Failed() const override { return failed_; }
   const std::string& Path() const { return path_; }
 
  protected:
@@ -70,6 +72,7 @@ class WavFileOutput final : public FrameClockedOutput {
  private:
   std::string path_;
   WavWriter writer_;
+  bool failed_ = false;
 };
 
 }  // namespace audio

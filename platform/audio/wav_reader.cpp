@@ -1,5 +1,7 @@
 #include "platform/audio/wav_reader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -63,7 +65,9 @@ float Decode(const std::uint8_t* p, const Format& f) {
     const std::uint32_t bits = U32(p);
     float v;
     std::memcpy(&v, &bits, sizeof v);
-    return v == v ? v : 0.0f;  // a NaN would poison every mix it touches
+    // A NaN or an infinity would poison every mix it touches.
+    if (std::isnan(v)) return 0.0f;
+    return std::isfinite(v) ? v : (v > 0 ? 1.0f : -1.0f);
   }
   switch (f.bits) {
     case 8:
@@ -81,6 +85,23 @@ float Decode(const std::uint8_t* p, const Format& f) {
   }
 }
 
+// A chunk's tag as it may appear in a log line: it comes from the file.
+std::string TagText(const std::uint8_t* tag) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    const std::uint8_t c = tag[i];
+    if (c >= 0x20 && c < 0x7F && c != '\\' && c != '\'') {
+      text += static_cast<char>(c);
+    } else {
+      text += "\\x";
+      text += kHex[c >> 4];
+      text += kHex[c & 0xF];
+    }
+  }
+  return text;
+}
+
 std::shared_ptr<AudioClip> Refuse(const std::string& source, const std::string& reason) {
   host::Log("AudioClip: cannot load \"" + source + "\": " + reason);
   return nullptr;
@@ -89,7 +110,7 @@ std::shared_ptr<AudioClip> Refuse(const std::string& source, const std::string& 
 }  // namespace
 
 std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
-                                     const std::string& source) {
+                                     const std::string& source, std::size_t maxDecodedBytes) {
   if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
       std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
     return Refuse(source, "not a RIFF WAVE file");
@@ -99,17 +120,18 @@ std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const std::uint
   std::size_t at = 12;
   while (at + 8 <= bytes.size()) {
     const std::uint8_t* head = bytes.data() + at;
-    const std::uint32_t size = U32(head + 4);
+    std::size_t size = U32(head + 4);
     at += 8;
+    const bool isData = std::memcmp(head, "data", 4) == 0;
+    if (isData && size == 0xFFFFFFFFu) size = bytes.size() - at;  // a stream: to the end
     if (size > bytes.size() - at)
-      return Refuse(source, "chunk '" + std::string(reinterpret_cast<const char*>(head), 4) +
-                                "' runs past the end of the file");
+      return Refuse(source, "chunk '" + TagText(head) + "' runs past the end of the file");
     const std::span<const std::uint8_t> body = bytes.subspan(at, size);
     if (std::memcmp(head, "fmt ", 4) == 0) {
       Format f;
       if (auto reason = ParseFormat(body, f)) return Refuse(source, *reason);
       format = f;
-    } else if (std::memcmp(head, "data", 4) == 0) {
+    } else if (isData) {
       data = body;
       haveData = true;
       break;
@@ -122,6 +144,9 @@ std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const std::uint
   const std::size_t frameBytes = static_cast<std::size_t>(format->blockAlign);
   const std::size_t frames = data.size() / frameBytes;
   if (frames > 0x7FFFFFFF) return Refuse(source, "too many samples");
+  if (frames > maxDecodedBytes / sizeof(float) / static_cast<std::size_t>(format->channels))
+    return Refuse(source, "too long to decode (" + std::to_string(frames) + " frames; at most " +
+                              std::to_string(maxDecodedBytes >> 20) + " MiB of samples)");
   const std::size_t bytesPerSample = static_cast<std::size_t>(format->bits / 8);
   std::vector<float> samples(frames * static_cast<std::size_t>(format->channels));
   for (std::size_t i = 0; i < samples.size(); ++i)

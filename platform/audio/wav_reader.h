@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -13,11 +14,16 @@ namespace audio {
 
 // Loads a file; the clip is named after the file name without its extension.
 std::shared_ptr<AudioClip> LoadWavClip(const std::string& path);
-// Decodes bytes already in memory; `source` names them in the log line.
-std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
-                                     const std::string& source);
-
 // Largest file the loader reads (a WAV clip of a few minutes is far below).
 inline constexpr std::uintmax_t kMaxWavBytes = 512u * 1024u * 1024u;
+// Largest decoded clip, in bytes of float samples: an 8-bit file would otherwise grow fourfold.
+inline constexpr std::size_t kMaxDecodedWavBytes = 512u * 1024u * 1024u;
+
+// Decodes bytes already in memory; `source` names them in the log line. A data chunk whose size
+// is 0xFFFFFFFF (a stream written before its length was known) runs to the end of the bytes.
+// Float samples that are NaN decode as 0, infinities as -1 or 1.
+std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const std::uint8_t> bytes,
+                                     const std::string& source,
+                                     std::size_t maxDecodedBytes = kMaxDecodedWavBytes);
 
 }  // namespace audio

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/host/log.h"
 
@@ -12,6 +11,9 @@ namespace {
 
 // The data chunk's size field is 32 bits.
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 64;
+// A stream's sizes are not known when its header goes out.
+constexpr std::uint32_t kUnknownSize = 0xFFFFFFFFu;
+constexpr std::size_t kBufferBytes = 64 * 1024;
 
 void Put16(unsigned char*& p, std::uint32_t v) {
   *p++ = static_cast<unsigned char>(v);
@@ -29,47 +31,46 @@ void PutTag(unsigned char*& p, const char* tag) {
 }  // namespace
 
 WavWriter::~WavWriter() {
-  if (file_) Close();
+  if (IsOpen()) Close();
 }
 
 bool WavWriter::Open(const std::string& path, int channels, int rate, Format format) {
-  if (file_) Close();
+  if (IsOpen()) Close();
   path_ = path;
-  partPath_ = path + ".part";
   channels_ = std::max(1, channels);
   rate_ = std::max(1, rate);
   format_ = format;
   frames_ = 0;
   failed_ = false;
   full_ = false;
-  file_ = std::fopen(partPath_.c_str(), "wb");
-  if (!file_) {
-    host::Log("WavWriter: cannot create \"" + partPath_ + "\"");
+  buffer_.clear();
+  if (!file_.Open(path, 0644)) {
+    host::Log("WavWriter: cannot create \"" + path_ + "\": " + file_.Error());
     return false;
   }
-  if (!WriteHeader()) {
-    std::fclose(file_);
-    file_ = nullptr;
-    std::remove(partPath_.c_str());
-    host::Log("WavWriter: cannot write \"" + partPath_ + "\"");
+  // A file's header is written again with the sizes at the end; a stream's is final.
+  const std::vector<unsigned char> header = Header(file_.IsDirect());
+  if (!file_.Write(header.data(), header.size())) {
+    host::Log("WavWriter: cannot write \"" + path_ + "\": " + file_.Error());
     return false;
   }
+  open_ = true;
   return true;
 }
 
-bool WavWriter::WriteHeader() {
+std::vector<unsigned char> WavWriter::Header(bool streaming) const {
   const bool pcm = format_ == Format::Pcm16;
   const std::uint32_t bytesPerSample = pcm ? 2 : 4;
   const std::uint32_t blockAlign = bytesPerSample * static_cast<std::uint32_t>(channels_);
   const std::uint64_t dataBytes = frames_ * blockAlign;
   const std::uint32_t data32 = static_cast<std::uint32_t>(std::min(dataBytes, kMaxDataBytes));
-  unsigned char header[58];
-  unsigned char* p = header;
   // Float data needs the longer format chunk and a fact chunk.
   const std::uint32_t fmtSize = pcm ? 16 : 18;
   const std::uint32_t headerSize = pcm ? 44 : 58;
+  std::vector<unsigned char> header(headerSize);
+  unsigned char* p = header.data();
   PutTag(p, "RIFF");
-  Put32(p, headerSize - 8 + data32);
+  Put32(p, streaming ? kUnknownSize : headerSize - 8 + data32);
   PutTag(p, "WAVE");
   PutTag(p, "fmt ");
   Put32(p, fmtSize);
@@ -83,16 +84,28 @@ bool WavWriter::WriteHeader() {
     Put16(p, 0);
     PutTag(p, "fact");
     Put32(p, 4);
-    Put32(p, static_cast<std::uint32_t>(std::min<std::uint64_t>(frames_, 0xFFFFFFFFu)));
+    Put32(p, streaming ? kUnknownSize : static_cast<std::uint32_t>(std::min<std::uint64_t>(frames_, 0xFFFFFFFFu)));
   }
   PutTag(p, "data");
-  Put32(p, data32);
-  return std::fseek(file_, 0, SEEK_SET) == 0 &&
-         std::fwrite(header, 1, headerSize, file_) == headerSize;
+  Put32(p, streaming ? kUnknownSize : data32);
+  return header;
+}
+
+void WavWriter::Fail(const char* what) {
+  if (!failed_) host::Log(std::string("WavWriter: cannot ") + what + " \"" + path_ + "\": " + file_.Error());
+  failed_ = true;
+}
+
+bool WavWriter::Flush() {
+  if (buffer_.empty()) return true;
+  const bool ok = file_.Write(buffer_.data(), buffer_.size());
+  buffer_.clear();
+  if (!ok) Fail("write");
+  return ok;
 }
 
 void WavWriter::Write(const float* interleaved, int frames) {
-  if (!file_ || failed_ || full_ || frames <= 0) return;
+  if (!IsOpen() || failed_ || full_ || frames <= 0) return;
   const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels_);
   const std::uint64_t blockAlign = (format_ == Format::Pcm16 ? 2u : 4u) * static_cast<unsigned>(channels_);
   if ((frames_ + static_cast<std::uint64_t>(frames)) * blockAlign > kMaxDataBytes) {
@@ -100,49 +113,41 @@ void WavWriter::Write(const float* interleaved, int frames) {
     full_ = true;
     return;
   }
-  bool ok;
   if (format_ == Format::Pcm16) {
-    unsigned char buffer[4096];
-    std::size_t done = 0;
-    ok = true;
-    while (ok && done < count) {
-      const std::size_t n = std::min(count - done, sizeof buffer / 2);
-      unsigned char* p = buffer;
-      for (std::size_t i = 0; i < n; ++i) {
-        const float v = std::clamp(interleaved[done + i], -1.0f, 1.0f);
-        const auto s = static_cast<std::int16_t>(std::lrintf(v * 32767.0f));
-        Put16(p, static_cast<std::uint16_t>(s));
-      }
-      ok = std::fwrite(buffer, 2, n, file_) == n;
-      done += n;
+    for (std::size_t i = 0; i < count; ++i) {
+      const float v = std::clamp(interleaved[i], -1.0f, 1.0f);
+      const auto s = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lrintf(v * 32767.0f)));
+      buffer_.push_back(static_cast<unsigned char>(s));
+      buffer_.push_back(static_cast<unsigned char>(s >> 8));
     }
   } else {
     // Little-endian hosts only (the targets of this program): floats go out as they are.
-    ok = std::fwrite(interleaved, sizeof(float), count, file_) == count;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(interleaved);
+    buffer_.insert(buffer_.end(), bytes, bytes + count * sizeof(float));
   }
-  if (!ok) {
-    host::Log("WavWriter: cannot write \"" + partPath_ + "\"");
-    failed_ = true;
-    return;
-  }
+  if (buffer_.size() >= kBufferBytes && !Flush()) return;
   frames_ += static_cast<std::uint64_t>(frames);
 }
 
 bool WavWriter::Close() {
-  if (!file_) return false;
-  bool ok = !failed_ && WriteHeader() && std::fflush(file_) == 0;
-  ok = (std::fclose(file_) == 0) && ok;
-  file_ = nullptr;
-  if (ok) {
-    std::error_code ec;
-    std::filesystem::rename(partPath_, path_, ec);
-    ok = !ec;
+  if (!open_) return false;
+  open_ = false;
+  if (!failed_ && Flush() && !file_.IsDirect()) {
+    const std::vector<unsigned char> header = Header(false);
+    if (!file_.WriteAt(0, header.data(), header.size())) Fail("write");
   }
-  if (!ok) {
-    host::Log("WavWriter: cannot finish \"" + path_ + "\"");
-    std::remove(partPath_.c_str());
+  if (failed_) {
+    const bool stream = file_.IsDirect();
+    file_.Discard();
+    host::Log("WavWriter: \"" + path_ + "\" " +
+              (stream ? "was cut short" : "was not written; any earlier file is unchanged"));
+    return false;
   }
-  return ok;
+  if (!file_.Commit()) {
+    host::Log("WavWriter: cannot finish \"" + path_ + "\": " + file_.Error());
+    return false;
+  }
+  return true;
 }
 
 bool WriteWavFile(const std::string& path, const AudioClip& clip, WavWriter::Format format) {

@@ -2,11 +2,11 @@
 
 #include <libdeflate.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include <unistd.h>
+#include "platform/host/atomic_file.h"
+#include "platform/host/log.h"
 
 namespace capture {
 namespace {
@@ -146,20 +146,11 @@ std::vector<std::uint8_t> PngEncoder::Encode(const std::uint8_t* rgba, int width
 bool PngEncoder::WriteFile(const std::string& path, const std::uint8_t* rgba, int width, int height,
                            std::size_t stride) const {
   const std::vector<std::uint8_t> bytes = Encode(rgba, width, height, stride);
-  return !bytes.empty() && WriteFileAtomically(path, bytes);
-}
-
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temporary = path + ".tmp" + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temporary.c_str(), "wb");
-  if (!f) return false;
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  ok = std::fflush(f) == 0 && ok;
-  ok = ::fsync(::fileno(f)) == 0 && ok;
-  ok = std::fclose(f) == 0 && ok;
-  if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
+  if (bytes.empty()) return false;
+  std::string error;
+  if (host::WriteFileAtomically(path, bytes, &error)) return true;
+  host::Log("PngEncoder: cannot write \"" + path + "\": " + error);
+  return false;
 }
 
 }  // namespace capture

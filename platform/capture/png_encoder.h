@@ -35,16 +35,12 @@ class PngEncoder {
   // apart. Empty on a zero-sized image or when compression fails.
   std::vector<std::uint8_t> Encode(const std::uint8_t* rgba, int width, int height,
                                    std::size_t stride) const;
-  // Encodes and writes the file atomically (a temporary file beside it, then a rename).
+  // Encodes and writes the file through host::WriteFileAtomically (a device is written in place).
   bool WriteFile(const std::string& path, const std::uint8_t* rgba, int width, int height,
                  std::size_t stride) const;
 
  private:
   int level_;
 };
-
-// Writes bytes to `path` through a temporary file in the same folder and a rename, so readers
-// never see a half-written file. False (and no file left behind) on any failure.
-bool WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace capture

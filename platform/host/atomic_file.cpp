@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <mutex>
@@ -129,20 +130,35 @@ bool AtomicFile::Open(const std::string& target, unsigned mode) {
   if (target.empty() || target.back() == '/') return Fail("opening", "'" + target + "'", EISDIR);
 
   struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    if (S_ISDIR(st.st_mode)) return Fail("opening", target, EISDIR);
+  if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    // A link is written through to what it names: renaming over the link itself would turn
+    // /dev/stdout (a link to the descriptor's file), or a link into a folder of dotfiles, into a
+    // plain file. A dangling link is replaced like a missing file.
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    } else if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      // A file with no name left (a descriptor's deleted file): only writing in place reaches it.
+      fd_ = Step(FileStep::Create, [&] { return ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY); });
+      if (fd_ < 0) return Fail("opening", target, errno);
+      direct_ = true;
+      return true;
+    }
+  }
+  if (::stat(target_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return Fail("opening", target_, EISDIR);
     // A device or FIFO: written in place, never renamed over.
-    fd_ = Step(FileStep::Create, [&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
-    if (fd_ < 0) return Fail("opening", target, errno);
+    fd_ = Step(FileStep::Create, [&] { return ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
+    if (fd_ < 0) return Fail("opening", target_, errno);
     direct_ = true;
     return true;
   }
 
-  const auto [folder, name] = SplitPath(target);
-  std::string temp = folder + "/" + TemporaryPrefix(target) + "XXXXXX";
+  const auto [folder, name] = SplitPath(target_);
+  std::string temp = folder + "/" + TemporaryPrefix(target_) + "XXXXXX";
   // mkostemp: O_CREAT | O_EXCL, mode 0600, a fresh random name.
   fd_ = Step(FileStep::Create, [&] { return ::mkostemp(temp.data(), O_CLOEXEC); });
-  if (fd_ < 0) return Fail("creating a temporary file for", target, errno);
+  if (fd_ < 0) return Fail("creating a temporary file for", target_, errno);
   temp_ = std::move(temp);
   ::fchmod(fd_, mode & ~Umask() & 07777u);
   direct_ = false;

@@ -13,6 +13,8 @@ namespace host {
 // there beforehand is followed), then synced and renamed over the target, and the folder synced:
 // a reader sees the old file or the whole new one, never a part. A target that exists and is not
 // a regular file (a device such as /dev/stdout, a FIFO) is written directly and never replaced.
+// A symbolic link is followed to what it names, which is then written by the same rules; the
+// link stays (Target() is then the resolved path).
 //
 // Safe to use from any thread; every failure leaves no temporary file behind and is described by
 // Error() ("writing /x/.a.png.tmp-Q2x9aB failed: No space left on device").

@@ -1,6 +1,8 @@
 #include "platform/host/json_pref_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,7 +16,9 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/host/atomic_file.h"
 #include "platform/host/log.h"
+#include "platform/host/prefs_text.h"
 
 namespace host {
 namespace {
@@ -109,22 +113,11 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
+enum class ReadResult { kOk, kMissing, kTooLarge, kFailed };
 
-enum class ReadResult { kOk, kMissing, kFailed };
-
-// Reads a whole regular file; a FIFO or folder in its place is a failure, not a hang.
-ReadResult ReadFile(const fs::path& path, std::string& text, std::string& error) {
+// Reads a whole regular file of at most `limit` bytes; a FIFO or folder in its place is a
+// failure, not a hang.
+ReadResult ReadFile(const fs::path& path, std::size_t limit, std::string& text, std::string& error) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kMissing;
@@ -139,6 +132,9 @@ ReadResult ReadFile(const fs::path& path, std::string& text, std::string& error)
   } else if (!S_ISREG(st.st_mode)) {
     error = "not a regular file";
     result = ReadResult::kFailed;
+  } else if (static_cast<std::uintmax_t>(st.st_size) > limit) {
+    error = std::to_string(st.st_size) + " bytes";
+    result = ReadResult::kTooLarge;
   } else {
     char buffer[16384];
     for (;;) {
@@ -151,6 +147,11 @@ ReadResult ReadFile(const fs::path& path, std::string& text, std::string& error)
         break;
       }
       text.append(buffer, static_cast<std::size_t>(n));
+      if (text.size() > limit) {  // grew while being read
+        error = "more than " + std::to_string(limit) + " bytes";
+        result = ReadResult::kTooLarge;
+        break;
+      }
     }
   }
   ::close(fd);
@@ -175,34 +176,100 @@ JsonFilePrefStore::JsonFilePrefStore(fs::path folder, Now now)
   Load();
 }
 
+JsonFilePrefStore::~JsonFilePrefStore() {
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void JsonFilePrefStore::TakeFolder(bool announce) {
+  const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;  // not there yet: taken by the first save
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int e = errno;
+    if (e == EWOULDBLOCK) {
+      ::close(fd);
+      hold_ = Hold::kOther;
+      if (announce)
+        Log("Preferences folder " + folder_.string() +
+          " is in use by another instance of the program; changes made here are kept in memory only");
+      return;
+    }
+    // A file system without locks: work unguarded rather than not at all.
+  }
+  lockFd_ = fd;
+  hold_ = Hold::kHeld;
+
+  // No live writer is left once the lock is held: every temporary file here is a killed one's.
+  const std::string prefix = AtomicFile::TemporaryPrefix(file_.string());
+  const std::string oldPrefix = std::string(kFileName) + ".tmp-";  // earlier versions' names
+  const int scan = ::dup(fd);
+  DIR* dir = scan >= 0 ? ::fdopendir(scan) : nullptr;
+  if (!dir) {
+    if (scan >= 0) ::close(scan);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name.rfind(prefix, 0) != 0 && name.rfind(oldPrefix, 0) != 0) continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 void JsonFilePrefStore::Load() {
   if (folder_.empty()) return;
+  TakeFolder(true);
   std::string text, error;
-  switch (ReadFile(file_, text, error)) {
+  switch (ReadFile(file_, kMaxPrefsFileBytes, text, error)) {
     case ReadResult::kMissing:
       return;
     case ReadResult::kFailed:
       KeepAside("could not be read (" + error + ")");
       return;
+    case ReadResult::kTooLarge:
+      KeepAside("is too large (" + error + "; a preference file is at most " +
+                std::to_string(kMaxPrefsFileBytes >> 20) + " MiB)");
+      return;
     case ReadResult::kOk:
       break;
   }
-  json parsed;
-  try {
-    parsed = json::parse(text);
-  } catch (const json::parse_error& e) {
-    KeepAside(std::string("is corrupt (") + e.what() + ")");
-    return;
-  }
-  if (!parsed.is_object()) {
+  PrefsText reader = ReadPrefsText(text);
+  if (reader.notObject) {
     KeepAside("is not a JSON object");
     return;
   }
-  values_ = std::move(parsed);
+  if (!reader.error.empty()) {
+    KeepAside("is corrupt (" + reader.error + ")");
+    return;
+  }
+  values_ = std::move(reader.values);
+  if (reader.droppedCount > 0) {
+    std::string names;
+    for (const std::string& name : reader.droppedNames) {
+      if (!names.empty()) names += ", ";
+      names += Quoted(ShortenedText(name, 40));
+    }
+    if (reader.droppedCount > reader.droppedNames.size()) {
+      names += " and " + std::to_string(reader.droppedCount - reader.droppedNames.size()) + " more";
+    }
+    CopyAside(text, "dropped " + std::to_string(reader.droppedCount) +
+                        " values that are not an int or a string (" + names + ")");
+  }
+}
+
+std::string JsonFilePrefStore::AsideBase() const {
+  return file_.string() + ".corrupt-" + UtcStamp(now_ ? now_() : std::chrono::system_clock::now());
 }
 
 void JsonFilePrefStore::KeepAside(const std::string& problem) {
-  const std::string base = file_.string() + ".corrupt-" + UtcStamp(now_ ? now_() : std::chrono::system_clock::now());
+  if (hold_ == Hold::kOther) {
+    // The folder is another instance's: its files are left as they are.
+    Log("Preferences file " + file_.string() + " " + problem + "; starting with defaults");
+    return;
+  }
+  const std::string base = AsideBase();
   int error = EEXIST;
   for (int n = 0; n < 1000 && error == EEXIST; ++n) {
     fs::path aside = n == 0 ? base : base + "-" + std::to_string(n);
@@ -216,6 +283,27 @@ void JsonFilePrefStore::KeepAside(const std::string& problem) {
   saveBlocked_ = true;
   Log("Preferences file " + file_.string() + " " + problem + " and could not be kept aside (" +
       ErrorText(error) + "); starting with defaults, changes will not be saved");
+}
+
+void JsonFilePrefStore::CopyAside(const std::string& text, const std::string& dropped) {
+  const std::string line = "Preferences file " + file_.string() + ": " + dropped;
+  if (hold_ == Hold::kOther) {
+    Log(line);
+    return;
+  }
+  AtomicFile copy;
+  if (copy.Open(file_.string(), 0600) && copy.Write(text.data(), text.size())) {
+    const std::string base = AsideBase();
+    for (int n = 0; n < 1000; ++n) {
+      const std::string aside = n == 0 ? base : base + "-" + std::to_string(n);
+      if (copy.CommitNew(aside)) {
+        Log(line + "; the file as it was is copied aside as " + aside);
+        return;
+      }
+      if (copy.ErrorCode() != EEXIST) break;
+    }
+  }
+  Log(line + "; the file as it was could not be copied aside (" + copy.Error() + ")");
 }
 
 bool JsonFilePrefStore::AcceptKey(std::string_view key) const {
@@ -275,12 +363,27 @@ bool JsonFilePrefStore::Save() {
     Log("Preferences not saved: no preferences folder (HOME is not known)");
     return false;
   }
+  const auto inUse = [this] {
+    Log("Preferences not saved: " + folder_.string() +
+        " is in use by another instance of the program; changes are kept in memory only");
+    return false;
+  };
+  if (hold_ == Hold::kOther) return inUse();
   std::string error;
   if (!MakeFolders(folder_, error)) {
     Log("Preferences not saved, the folder could not be made: " + error);
     return false;
   }
-  // The serializer formats numbers itself, never through the C or C++ locale.
+  if (hold_ == Hold::kNotYet) {
+    TakeFolder(false);  // a folder taken by another is reported just below
+  }
+  if (hold_ == Hold::kOther) return inUse();
+  if (hold_ != Hold::kHeld) {
+    Log("Preferences not saved, the folder " + folder_.string() + " could not be opened: " + ErrorText(errno));
+    return false;
+  }
+  // Only ints and strings are ever held, so the text is flat. The serializer formats numbers
+  // itself, never through the C or C++ locale.
   std::string text;
   try {
     text = values_.dump(2) + "\n";
@@ -288,47 +391,20 @@ bool JsonFilePrefStore::Save() {
     Log(std::string("Preferences not saved, they could not be written as JSON: ") + e.what());
     return false;
   }
-
-  // mkostemp creates the file with O_CREAT | O_EXCL, mode 0600, under a fresh unique name.
-  std::string temp = (folder_ / (std::string(kFileName) + ".tmp-XXXXXX")).string();
-  int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    Log("Preferences not saved, no temporary file could be made in " + folder_.string() + ": " +
-        ErrorText(errno));
+  if (text.size() > kMaxPrefsFileBytes) {
+    Log("Preferences not saved, they would be larger than " + std::to_string(kMaxPrefsFileBytes >> 20) +
+        " MiB (" + std::to_string(text.size()) + " bytes); " + file_.string() + " is unchanged");
     return false;
   }
-  const char* step = nullptr;
-  int failure = 0;
-  if (!WriteAll(fd, text)) {
-    step = "writing";
-  } else if (::fsync(fd) != 0) {
-    step = "syncing";
+  AtomicFile file;
+  if (file.Open(file_.string(), 0600) && file.Write(text.data(), text.size()) && file.Commit()) return true;
+  // After the rename only syncing the folder can fail: the file is then already replaced.
+  if (file.Error().rfind("syncing the folder", 0) == 0) {
+    Log("Preferences written to " + file_.string() + " but " + file.Error());
+  } else {
+    Log("Preferences not saved, " + file.Error() + "; " + file_.string() + " is unchanged");
   }
-  if (step) failure = errno;
-  // close() can report a failed delayed write, so its result counts too.
-  if (::close(fd) != 0 && !step) {
-    step = "closing";
-    failure = errno;
-  }
-  if (!step && ::rename(temp.c_str(), file_.c_str()) != 0) {
-    step = "renaming";
-    failure = errno;
-  }
-  if (step) {
-    ::unlink(temp.c_str());
-    Log("Preferences not saved, " + std::string(step) + " " + temp + " failed: " + ErrorText(failure) +
-        "; " + file_.string() + " is unchanged");
-    return false;
-  }
-  // The rename is only durable once the folder entry is on disk.
-  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0 || ::fsync(dir) != 0) {
-    Log("Preferences written to " + file_.string() + " but the folder could not be synced: " + ErrorText(errno));
-    if (dir >= 0) ::close(dir);
-    return false;
-  }
-  ::close(dir);
-  return true;
+  return false;
 }
 
 }  // namespace host

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -16,14 +17,25 @@ std::filesystem::path DefaultPrefsFolder();
 
 // Preferences in "prefs.json" in one folder: a flat JSON object, ints as numbers, strings as
 // strings. Loaded when constructed; Save replaces the file atomically, so a crash at any point
-// leaves either the old or the new file complete. A file that cannot be read or parsed is
-// renamed aside ("prefs.json.corrupt-<UTC time>") and the store starts empty.
+// leaves either the old or the new file complete. A file that cannot be read or parsed, or is
+// larger than kMaxPrefsFileBytes, is renamed aside ("prefs.json.corrupt-<UTC time>") and the
+// store starts empty. Values that are not an int or a string (nesting included) are dropped with
+// one log line; the file as it was is then copied aside under the same name, so nothing is lost.
+//
+// The store holds an advisory lock on the folder while it lives (taken at load, or at the first
+// save when the folder is new), and removes the temporary files a killed writer left there. A
+// second store on a folder held by another reads the preferences but keeps its changes in memory:
+// its Save fails with a log line, so neither copy of the program undoes the other's saves.
 class JsonFilePrefStore final : public PrefStore {
  public:
+  // A preference file is a few KiB; anything far larger is not one.
+  static constexpr std::size_t kMaxPrefsFileBytes = 4u << 20;
+
   using Now = std::function<std::chrono::system_clock::time_point()>;
 
   // `now` stamps the name of a bad file kept aside; the system clock when empty.
   explicit JsonFilePrefStore(std::filesystem::path folder, Now now = {});
+  ~JsonFilePrefStore() override;
   // One object per file: a copy would save over the other's changes.
   JsonFilePrefStore(const JsonFilePrefStore&) = delete;
   JsonFilePrefStore& operator=(const JsonFilePrefStore&) = delete;
@@ -43,8 +55,14 @@ class JsonFilePrefStore final : public PrefStore {
   const std::filesystem::path& FilePath() const { return file_; }
 
  private:
+  enum class Hold { kNotYet, kHeld, kOther };
+
   void Load();
+  // Takes the folder's lock if it exists; on success removes stale temporary files.
+  void TakeFolder(bool announce);
   void KeepAside(const std::string& problem);
+  void CopyAside(const std::string& text, const std::string& dropped);
+  std::string AsideBase() const;
   bool AcceptKey(std::string_view key) const;
 
   std::filesystem::path folder_;
@@ -53,6 +71,8 @@ class JsonFilePrefStore final : public PrefStore {
   nlohmann::json values_ = nlohmann::json::object();
   // Set when a bad file could not be moved aside: saving would destroy it.
   bool saveBlocked_ = false;
+  Hold hold_ = Hold::kNotYet;
+  int lockFd_ = -1;
 };
 
 }  // namespace host

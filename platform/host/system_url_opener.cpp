@@ -99,13 +99,14 @@ bool SystemUrlOpener::Open(std::string_view url) {
     Log("URL refused: " + UrlForLog(url));
     return false;
   }
+  const std::string sent = EncodeUrlForSystem(url);
   pid_t pid = -1;
-  if (int e = Spawn(std::string(url), pid)) {
+  if (int e = Spawn(sent, pid)) {
     // posix_spawnp has already reaped a child whose exec failed.
     Log("URL not opened, xdg-open could not be started: " + std::string(std::strerror(e)));
     return false;
   }
-  Log("Open URL: " + std::string(url));
+  Log("Open URL: " + UrlForLog(sent));
   std::lock_guard<std::mutex> lock(viewers_->mutex);
   viewers_->PollUnwatched();
   ++viewers_->running;

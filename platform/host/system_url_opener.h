@@ -8,7 +8,8 @@
 namespace host {
 
 // Desktop sessions: hands the URL to `xdg-open` (found on PATH) as its only argument, without a
-// shell, and returns at once. Every viewer process is reaped by a small thread of its own, so none
+// shell and with shell characters percent-encoded (xdg-open is itself a script), and returns at
+// once. Every viewer process is reaped by a small thread of its own, so none
 // is left as a zombie; the viewer's exit status is not reported (xdg-open prints its own errors).
 class SystemUrlOpener final : public UrlOpener {
  public:

@@ -38,11 +38,29 @@ bool IsAcceptableUrl(std::string_view url) {
   return rest.size() > 2 && rest.substr(0, 2) == "//";
 }
 
-std::string UrlForLog(std::string_view url) {
-  static constexpr char kHex[] = "0123456789abcdef";
+std::string EncodeUrlForSystem(std::string_view url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr std::string_view kEncoded = "$`;|'\"<>\\{}^";
   std::string text;
   text.reserve(url.size());
   for (unsigned char c : url) {
+    if (kEncoded.find(static_cast<char>(c)) == std::string_view::npos) {
+      text += static_cast<char>(c);
+    } else {
+      text += '%';
+      text += kHex[c >> 4];
+      text += kHex[c & 0xF];
+    }
+  }
+  return text;
+}
+
+std::string UrlForLog(std::string_view url) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string text;
+  const std::string_view shown = url.substr(0, kMaxLoggedUrlBytes);
+  text.reserve(shown.size());
+  for (unsigned char c : shown) {
     if (c > 0x20 && c < 0x7F && c != '\\') {
       text += static_cast<char>(c);
     } else {
@@ -51,6 +69,7 @@ std::string UrlForLog(std::string_view url) {
       text += kHex[c & 0xF];
     }
   }
+  if (url.size() > shown.size()) text += "... (" + std::to_string(url.size()) + " bytes)";
   return text;
 }
 
@@ -59,7 +78,7 @@ bool RecordingUrlOpener::Open(std::string_view url) {
     Log("URL refused: " + UrlForLog(url));
     return false;
   }
-  Log("Open URL: " + std::string(url));
+  Log("Open URL: " + UrlForLog(url));
   opened_.emplace_back(url);
   return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,14 @@ class RecordingUrlOpener final : public UrlOpener {
 // characters or spaces, no leading '-'.
 bool IsAcceptableUrl(std::string_view url);
 
+// The URL as it is handed to the system: the characters a shell acts on ($ ` ; | ' " < > \) and
+// those never valid unencoded in a URL ({ } ^) are percent-encoded, so a viewer that is itself a
+// script cannot be led into running anything. Call on an acceptable URL.
+std::string EncodeUrlForSystem(std::string_view url);
+
 // A URL as it may appear in a log line: bytes outside printable ASCII are written as \xNN, so a
-// refused URL cannot break or forge lines.
+// refused URL cannot break or forge lines, and a long one is cut after kMaxLoggedUrlBytes.
+inline constexpr std::size_t kMaxLoggedUrlBytes = 2048;
 std::string UrlForLog(std::string_view url);
 
 }  // namespace host

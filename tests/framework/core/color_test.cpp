@@ -56,4 +56,22 @@ TEST(QZColorHex, MalformedTextIsRejectedNamingIt) {
   }
 }
 
+TEST(QZColorHex, TheErrorQuotesLongOrUnprintableTextShortened) {
+  struct Case {
+    std::string text, quoted;
+  };
+  const Case cases[] = {
+      {std::string(1 << 20, 'z'), "\"zzzzzzzzzzzzzzzz\" (1048576 characters)"},
+      {"\n\"x\\\x01\xff", "\"\\x0a\\x22x\\x5c\\x01\\xff\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      QZColor::HexToColor(c.text);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_EQ(std::string(e.what()), "HexToColor: " + c.quoted + " does not start with six hexadecimal digits");
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,10 +140,14 @@ TEST_F(AtomicFileTest, CommitNewNeverReplaces) {
 // A device or FIFO is written in place and stays what it is.
 TEST_F(AtomicFileTest, ADeviceTargetIsWrittenDirectlyNeverReplaced) {
   std::string error;
-  ASSERT_TRUE(host::WriteFileAtomically("/dev/null", Bytes("gone"), &error)) << error;
   struct stat st {};
-  ASSERT_EQ(::stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  // A node of its own, never the system's /dev/null: a regression would replace that one.
+  const fs::path null = dir_.Path() / "null";
+  if (::mknod(null.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0) {
+    ASSERT_TRUE(host::WriteFileAtomically(null.string(), Bytes("gone"), &error)) << error;
+    ASSERT_EQ(::lstat(null.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+  }
 
   const fs::path fifo = dir_.Path() / "pipe";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
@@ -167,6 +172,47 @@ TEST_F(AtomicFileTest, AFolderOrMissingFolderIsAClearError) {
   EXPECT_NE(error.find(std::strerror(EISDIR)), std::string::npos) << error;
   EXPECT_FALSE(host::WriteFileAtomically((dir_.Path() / "no" / "f").string(), Bytes("x"), &error));
   EXPECT_NE(error.find(std::strerror(ENOENT)), std::string::npos) << error;
+}
+
+// A link stays a link: what it names is written. /dev/stdout redirected to a file is such a link
+// (to the descriptor's entry in /proc, which names the file).
+TEST_F(AtomicFileTest, ALinkIsWrittenThroughAndStaysALink) {
+  fs::create_directory(dir_.Path() / "real");
+  const fs::path real = dir_.Path() / "real" / "out.bin";
+  WriteBytes(real, "old");
+  const fs::path link = dir_.Path() / "link.bin";
+  fs::create_symlink(real, link);
+  const int fd = ::open(real.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  const fs::path stdoutLike = dir_.Path() / "stdout";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(fd), stdoutLike);
+  for (const fs::path& target : {stdoutLike, link}) {
+    SCOPED_TRACE(target.string());
+    const std::string bytes = "through " + target.filename().string();
+    std::string error;
+    ASSERT_TRUE(host::WriteFileAtomically(target.string(), Bytes(bytes), &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(target));
+    EXPECT_EQ(ReadBytes(real), bytes);
+    EXPECT_EQ(Names(dir_.Path() / "real"), std::vector<std::string>{"out.bin"});
+  }
+  ::close(fd);
+  EXPECT_EQ(Names(dir_.Path()), (std::vector<std::string>{"link.bin", "real", "stdout"}));
+
+  // Output redirected to a file that has since been deleted: written in place, the link kept.
+  const fs::path gone = dir_.Path() / "gone.bin";
+  WriteBytes(gone, "old bytes");
+  const int goneFd = ::open(gone.c_str(), O_RDONLY);
+  ASSERT_GE(goneFd, 0);
+  fs::remove(gone);
+  const fs::path toGone = dir_.Path() / "stderr";
+  fs::create_symlink("/proc/self/fd/" + std::to_string(goneFd), toGone);
+  std::string error;
+  ASSERT_TRUE(host::WriteFileAtomically(toGone.string(), Bytes("new"), &error)) << error;
+  EXPECT_TRUE(fs::is_symlink(toGone));
+  char buffer[16] = {};
+  EXPECT_EQ(::pread(goneFd, buffer, sizeof buffer, 0), 3);
+  EXPECT_EQ(std::string(buffer), "new");
+  ::close(goneFd);
 }
 
 }  // namespace

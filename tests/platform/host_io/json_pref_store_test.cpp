@@ -68,9 +68,9 @@ TEST_F(JsonPrefStoreTest, FileIsOneFlatObjectOfNumbersAndStrings) {
   EXPECT_TRUE(file["s"].is_string());
 }
 
-// A hand-edited file may hold values the store never writes: they read as the default, count as
-// present, and survive a save untouched.
-TEST_F(JsonPrefStoreTest, ValuesOfOtherTypesReadAsDefaultsAndAreKept) {
+// A hand-edited file may hold values the store never writes: they are not preferences, so they
+// are dropped (one log line) and never written back; the ints and strings beside them stay.
+TEST_F(JsonPrefStoreTest, ValuesOfOtherTypesAreDroppedAndNotWrittenBack) {
   fs::create_directories(Folder());
   const std::string text = R"({"int": 7, "max": 2147483647, "min": -2147483648, "over": 2147483648,
     "under": -2147483649, "big": 18446744073709551615, "float": 1.5, "whole_float": 2.0,
@@ -80,27 +80,30 @@ TEST_F(JsonPrefStoreTest, ValuesOfOtherTypesReadAsDefaultsAndAreKept) {
   JsonFilePrefStore store = Open();
   struct Row {
     const char* key;
+    bool has;
     int asInt;
     const char* asString;
   };
-  const Row rows[] = {{"int", 7, "d"},       {"max", 2147483647, "d"}, {"min", -2147483647 - 1, "d"},
-                      {"over", -5, "d"},     {"under", -5, "d"},       {"big", -5, "d"},
-                      {"float", -5, "d"},    {"whole_float", -5, "d"}, {"bool", -5, "d"},
-                      {"null", -5, "d"},     {"array", -5, "d"},       {"object", -5, "d"},
-                      {"digits", -5, "12"}};
+  const Row rows[] = {{"int", true, 7, "d"},         {"max", true, 2147483647, "d"}, {"min", true, -2147483647 - 1, "d"},
+                      {"over", false, -5, "d"},      {"under", false, -5, "d"},      {"big", false, -5, "d"},
+                      {"float", false, -5, "d"},     {"whole_float", false, -5, "d"}, {"bool", false, -5, "d"},
+                      {"null", false, -5, "d"},      {"array", false, -5, "d"},      {"object", false, -5, "d"},
+                      {"digits", true, -5, "12"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.key);
-    EXPECT_TRUE(store.HasKey(row.key));
+    EXPECT_EQ(store.HasKey(row.key), row.has);
     EXPECT_EQ(store.GetInt(row.key, -5), row.asInt);
     EXPECT_EQ(store.GetString(row.key, "d"), row.asString);
   }
-  EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].rfind("Preferences file " + File().string() + ": dropped 9 values", 0), 0u)
+      << log.Lines()[0];
 
   store.SetInt("int", 8);
   ASSERT_TRUE(store.Save());
-  nlohmann::json expected = nlohmann::json::parse(text);
-  expected["int"] = 8;
-  EXPECT_EQ(nlohmann::json::parse(ReadBytes(File())), expected);
+  EXPECT_EQ(nlohmann::json::parse(ReadBytes(File())),
+            nlohmann::json::parse(R"({"int": 8, "max": 2147483647, "min": -2147483648, "digits": "12"})"));
+  EXPECT_EQ(ReadBytes(Folder() / kAsideName), text);
 }
 
 struct BadFile {
@@ -163,8 +166,8 @@ TEST(JsonPrefStoreBadFile, IsKeptAsideWithOneLogLineAndDefaults) {
     auto expected = Renamed(before, kAsideName);
     expected["prefs.json"] = host_io_test::Shown(ReadBytes(file));
     EXPECT_EQ(Snapshot(folder.Path()), expected);
-    EXPECT_EQ(JsonFilePrefStore(folder.Path()).GetInt("a"), 9);
     EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(JsonFilePrefStore(folder.Path()).GetInt("a"), 9);
   }
 }
 
@@ -277,7 +280,7 @@ const WriteFailure kWriteFailures[] = {
        WriteBytes(folder / "prefs.json" / "inside" / "file", "kept");
        return [] {};
      },
-     [](const fs::path& folder) { fs::remove_all(folder / "prefs.json"); }, "Preferences not saved, renaming "},
+     [](const fs::path& folder) { fs::remove_all(folder / "prefs.json"); }, "Preferences not saved, opening "},
     {"the folder is a file", [](const fs::path&) {},
      [](const fs::path& folder) -> std::function<void()> {
        WriteBytes(folder, "a file where the folder belongs");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 #include <string>
 
 #include "platform/host/json_pref_store.h"
@@ -138,6 +139,75 @@ TEST(JsonPrefStoreCrash, KilledAtEverySystemCallOfASaveLeavesOneCompleteSave) {
     ExpectOneCompleteSave(folder.Path(), reported > 0 ? first + reported - 1 : 0);
     if (::testing::Test::HasFailure()) return;
   }
+}
+
+// Saves counter+1, counter+2, ... from whatever the folder holds, reporting each saved value.
+[[noreturn]] void SaveOnFromTheFile(const fs::path& folder, int report) {
+  host::LogCapture mute;
+  host::JsonFilePrefStore store(folder);
+  for (int n = store.GetInt("counter", 0) + 1;; ++n) {
+    store.SetInt("counter", n);
+    store.SetString("text", TextFor(n));
+    if (!store.Save()) ::_exit(3);
+    if (::write(report, &n, sizeof n) != sizeof n) ::_exit(4);
+  }
+}
+
+// Kills at moments chosen by a seeded generator: after some saves, then after a spin of random
+// length, so the kill lands anywhere in a save. After each kill the counter never went back, and
+// the next store to open the folder leaves nothing in it but the file.
+TEST(JsonPrefStoreCrash, RandomKillsNeverLoseASaveOrLeaveStrayFiles) {
+  host_io_test::TempFolder folder;
+  std::mt19937 random(20240305);
+  int previous = 0;
+  for (int round = 0; round < 40; ++round) {
+    const int savesBeforeKill = std::uniform_int_distribution<int>(0, 3)(random);
+    const int spin = std::uniform_int_distribution<int>(0, 400000)(random);
+    SCOPED_TRACE("round " + std::to_string(round) + ", kill after " + std::to_string(savesBeforeKill) +
+                 " saves and a spin of " + std::to_string(spin));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      SaveOnFromTheFile(folder.Path(), pipeFds[1]);
+    }
+    ::close(pipeFds[1]);
+    int lastSaved = previous;
+    for (int i = 0; i < savesBeforeKill; ++i) {
+      int n = 0;
+      ASSERT_EQ(::read(pipeFds[0], &n, sizeof n), static_cast<ssize_t>(sizeof n));
+      lastSaved = n;
+    }
+    volatile int sink = 0;
+    for (int i = 0; i < spin; ++i) sink = i;
+    (void)sink;
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saver stopped by itself: " << status;
+    // Saves reported after the ones waited for also returned true before the kill.
+    for (int n = 0; ::read(pipeFds[0], &n, sizeof n) == static_cast<ssize_t>(sizeof n);) lastSaved = n;
+    ::close(pipeFds[0]);
+
+    int counter = 0;
+    if (fs::exists(folder.Path() / "prefs.json")) {
+      counter = ExpectOneCompleteSave(folder.Path(), lastSaved);
+    } else {
+      EXPECT_EQ(lastSaved, 0) << "a reported save is missing";
+    }
+    EXPECT_GE(counter, previous) << "the counter went back";
+    previous = counter;
+    host::LogCapture log;
+    EXPECT_EQ(host::JsonFilePrefStore(folder.Path()).GetInt("counter"), counter);
+    EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+    const std::vector<std::string> expected =
+        counter > 0 ? std::vector<std::string>{"prefs.json"} : std::vector<std::string>{};
+    EXPECT_EQ(host_io_test::Names(folder.Path()), expected);
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(previous, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/host/log.h"
@@ -81,23 +82,26 @@ class SystemUrlOpenerTest : public ::testing::Test {
 TEST_F(SystemUrlOpenerTest, UrlArrivesAsOneArgumentAndNoShellSeesIt) {
   InstallFake(false);
   const fs::path pwned = bin_.Path() / "pwned";
-  const std::vector<std::string> urls = {
-      "https://example.test/plain",
-      "https://example.test/?a=1;touch${IFS}" + pwned.string(),
-      "https://example.test/$(touch${IFS}" + pwned.string() + ")",
-      "https://example.test/`touch${IFS}" + pwned.string() + "`",
-      "https://example.test/'\"|touch${IFS}" + pwned.string() + "&>x<y",
-      "market://details?id=x",
+  const std::string p = pwned.string();
+  // What is sent and logged: shell characters percent-encoded, the rest as given.
+  const std::vector<std::pair<std::string, std::string>> urls = {
+      {"https://example.test/plain", "https://example.test/plain"},
+      {"https://example.test/?a=1;touch${IFS}" + p, "https://example.test/?a=1%3Btouch%24%7BIFS%7D" + p},
+      {"https://example.test/$(touch${IFS}" + p + ")", "https://example.test/%24(touch%24%7BIFS%7D" + p + ")"},
+      {"https://example.test/`touch${IFS}" + p + "`", "https://example.test/%60touch%24%7BIFS%7D" + p + "%60"},
+      {"https://example.test/'\"|touch${IFS}" + p + "&>x<y",
+       "https://example.test/%27%22%7Ctouch%24%7BIFS%7D" + p + "&%3Ex%3Cy"},
+      {"market://details?id=x&b=%24", "market://details?id=x&b=%24"},
   };
   host::SystemUrlOpener opener;
-  for (const std::string& url : urls) {
+  for (const auto& [url, sent] : urls) {
     SCOPED_TRACE(url);
     fs::remove(Argv());
     log_.Clear();
     ASSERT_TRUE(opener.Open(url));
     ASSERT_TRUE(opener.WaitForViewers(kViewerLimit));
-    EXPECT_EQ(ReadBytes(Argv()), "1\n" + url + "\n");
-    EXPECT_EQ(log_.Lines(), std::vector<std::string>{"Open URL: " + url});
+    EXPECT_EQ(ReadBytes(Argv()), "1\n" + sent + "\n");
+    EXPECT_EQ(log_.Lines(), std::vector<std::string>{"Open URL: " + sent});
     EXPECT_TRUE(NoChildren());
   }
   EXPECT_FALSE(fs::exists(pwned));

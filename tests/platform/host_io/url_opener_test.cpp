@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host/log.h"
@@ -55,6 +56,14 @@ TEST(IsAcceptableUrl, OnlyWebAndStoreLinksWithoutHiddenCharacters) {
   }
 }
 
+TEST(EncodeUrlForSystem, EncodesWhatAShellActsOnAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"https://example.test/a-b_c.d~e?x=1&y=(2)*3!#f@g:h,i+j=k/%41", "https://example.test/a-b_c.d~e?x=1&y=(2)*3!#f@g:h,i+j=k/%41"},
+      {"https://x.test/$`;|'\"<>\\{}^", "https://x.test/%24%60%3B%7C%27%22%3C%3E%5C%7B%7D%5E"},
+  };
+  for (const auto& [url, sent] : cases) EXPECT_EQ(host::EncodeUrlForSystem(url), sent);
+}
+
 TEST(RecordingUrlOpener, RecordsAcceptedUrlsAndLogsRefusalsSafely) {
   host::LogCapture log;
   host::RecordingUrlOpener opener;
@@ -69,6 +78,19 @@ TEST(RecordingUrlOpener, RecordsAcceptedUrlsAndLogsRefusalsSafely) {
                              "URL refused: ftp://example.test",
                              "Open URL: market://details?id=x",
                          }));
+}
+
+TEST(RecordingUrlOpener, LongUrlsAreCutShortInTheLog) {
+  host::LogCapture log;
+  host::RecordingUrlOpener opener;
+  const std::string path(10'000'000, 'a');
+  EXPECT_TRUE(opener.Open("https://example.test/" + path));
+  EXPECT_FALSE(opener.Open("https://example.test/" + path + "\n"));
+  ASSERT_EQ(log.Lines().size(), 2u);
+  const std::string shown = "https://example.test/" + path.substr(0, host::kMaxLoggedUrlBytes - 21);
+  EXPECT_EQ(log.Lines()[0], "Open URL: " + shown + "... (10000021 bytes)");
+  EXPECT_EQ(log.Lines()[1], "URL refused: " + shown + "... (10000022 bytes)");
+  EXPECT_EQ(opener.Opened().at(0).size(), 10'000'021u);  // what is opened is never cut
 }
 
 TEST(MakeUrlOpener, SystemOpenerOnlyInADesktopSession) {
