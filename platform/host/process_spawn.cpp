@@ -44,7 +44,7 @@ Children& AllChildren() {
   return *children;
 }
 
-int Spawn(const std::vector<std::string>& args, pid_t& pid) {
+int Spawn(const std::vector<std::string>& args, bool discardOutput, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   if (int e = posix_spawn_file_actions_init(&actions)) return e;
@@ -53,6 +53,7 @@ int Spawn(const std::vector<std::string>& args, pid_t& pid) {
     return e;
   }
   int e = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (!e && discardOutput) e = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   if (!e) e = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
   sigset_t none, all;
   sigemptyset(&none);
@@ -74,11 +75,11 @@ int Spawn(const std::vector<std::string>& args, pid_t& pid) {
 
 }  // namespace
 
-int SpawnDetached(const std::vector<std::string>& argv) {
+int SpawnDetached(const std::vector<std::string>& argv, bool discardOutput) {
   if (argv.empty() || argv[0].empty()) return EINVAL;
   pid_t pid = -1;
   // posix_spawnp has already reaped a child whose exec failed.
-  if (int e = Spawn(argv, pid)) return e;
+  if (int e = Spawn(argv, discardOutput, pid)) return e;
   Children& children = AllChildren();
   std::lock_guard lock(children.mutex);
   children.PollUnwatched();

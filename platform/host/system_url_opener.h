@@ -9,25 +9,15 @@ namespace host {
 
 // Desktop sessions: hands the URL to `xdg-open` (found on PATH) as its only argument, without a
 // shell and with shell characters percent-encoded (xdg-open is itself a script), and returns at
-// once. Every viewer process is reaped by a small thread of its own, so none
-// is left as a zombie; the viewer's exit status is not reported (xdg-open prints its own errors).
+// once. Every viewer process is reaped (see SpawnDetached), so none is left as a zombie; the
+// viewer's exit status is not reported (xdg-open prints its own errors).
 class SystemUrlOpener final : public UrlOpener {
  public:
-  SystemUrlOpener();
-  // Does not wait for viewers: their reapers outlive the opener.
-  ~SystemUrlOpener() override;
-  SystemUrlOpener(const SystemUrlOpener&) = delete;
-  SystemUrlOpener& operator=(const SystemUrlOpener&) = delete;
-
   bool Open(std::string_view url) override;
 
-  // Blocks until every viewer started by this opener has exited and been reaped, or `timeout`
-  // has passed; true when none is left. For orderly shutdown and tests.
+  // Blocks until every helper the program started (viewers included) has exited and been
+  // reaped, or `timeout` has passed; true when none is left. For orderly shutdown and tests.
   bool WaitForViewers(std::chrono::milliseconds timeout) const;
-
- private:
-  struct Viewers;
-  std::shared_ptr<Viewers> viewers_;
 };
 
 // SystemUrlOpener in a desktop session, else a RecordingUrlOpener.

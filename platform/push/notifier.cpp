@@ -1,19 +1,12 @@
 #include "platform/push/notifier.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "platform/host/log.h"
-
-extern char** environ;
+#include "platform/host/process_spawn.h"
 
 namespace push {
 namespace {
@@ -35,30 +28,8 @@ bool OnPath(const char* program) {
   return false;
 }
 
-// Starts the program with exactly these arguments and reaps it on a thread of its own.
-bool Spawn(std::vector<std::string> args) {
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions)) return false;
-  int e = posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (!e) e = posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  if (!e) e = posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
-  pid_t pid = -1;
-  if (!e) e = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (e) return false;
-  try {
-    std::thread([pid] {
-      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (...) {
-    ::waitpid(pid, nullptr, WNOHANG);  // left for the next exit of this process otherwise
-  }
-  return true;
-}
+// Exactly these arguments, no shell; gdbus prints the call's reply, which nobody reads.
+bool Spawn(const std::vector<std::string>& args) { return host::SpawnDetached(args, true) == 0; }
 
 }  // namespace
 
