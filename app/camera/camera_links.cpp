@@ -1,26 +1,9 @@
 #include "app/camera/camera_links.h"
 
-#include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 
 namespace camera_feed {
-namespace {
 
-Links& Storage() {
-  static Links links;
-  return links;
-}
-
-void ResetLinks() { Storage() = Links{}; }
-
-}  // namespace
-
-Links& CurrentLinks() {
-  static const bool registered = [] {
-    host::Host::AddStaticReset(&ResetLinks);
-    return true;
-  }();
-  (void)registered;
-  return Storage();
-}
+Links& CurrentLinks() { return host::ResetStatic<Links>(); }
 
 }  // namespace camera_feed
