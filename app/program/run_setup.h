@@ -1,0 +1,48 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/program/options.h"
+
+namespace host {
+class Host;
+}
+namespace render {
+class Renderer;
+}
+namespace sdl {
+class Window;
+}
+
+// What the app run and the demo runs share: the host's services, the sound output, the window,
+// the headless frame loop and the end of a run.
+namespace program {
+
+// A display to open a window on.
+bool DesktopSession();
+
+// URL opener, preference store, screen size and random seed, from the options.
+void SetUpHost(const Options& options, bool desktop);
+
+// Installs the sound output and returns its kind, or "" (after saying so on stderr) when a WAV
+// output was asked for and cannot be written.
+std::string InstallSound(const Options& options, bool desktop);
+
+// The window the options ask for, installed on the renderer. Null headless; null with
+// `failed` set (after saying so on stderr) when a window was required and none opened.
+std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed);
+
+// The headless frames at the options' rate: `frames` of them, or until `done` says so when
+// `frames` is 0; paced by the wall clock when something plays in real time.
+void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done);
+
+// The renderer's last frame as a PNG; false with `error` set when it cannot be written.
+bool WriteFramePng(const render::Renderer& renderer, const std::string& path, std::string& error);
+
+// Ends the run: the --png shot, Quit (behaviours told, preferences saved), `beforeShutdown`,
+// then the sound output (a WAV is finished here). Returns `status`, or 1 when an output failed.
+int FinishRun(host::Host& host, const Options& options, const render::Renderer& renderer, int status,
+              const std::function<void()>& beforeShutdown = {});
+
+}  // namespace program
