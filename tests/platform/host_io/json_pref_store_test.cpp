@@ -28,17 +28,14 @@ using host_io_test::Snapshot;
 using host_io_test::TempFolder;
 using host_io_test::WriteBytes;
 
-std::chrono::system_clock::time_point FixedTime() {
-  using namespace std::chrono;
-  return sys_days{year{2024} / 3 / 5} + hours{6} + minutes{7} + seconds{8};
-}
-constexpr const char* kAsideName = "prefs.json.corrupt-20240305T060708Z";
+using host_io_test::kPrefsAsideName;
+using host_io_test::PrefsFixedTime;
 
 class JsonPrefStoreTest : public ::testing::Test {
  protected:
   fs::path Folder() const { return root_.Path() / "prefs"; }
   fs::path File() const { return Folder() / "prefs.json"; }
-  JsonFilePrefStore Open() const { return JsonFilePrefStore(Folder(), FixedTime); }
+  JsonFilePrefStore Open() const { return JsonFilePrefStore(Folder(), PrefsFixedTime); }
 
   TempFolder root_;
 };
@@ -103,7 +100,7 @@ TEST_F(JsonPrefStoreTest, ValuesOfOtherTypesAreDroppedAndNotWrittenBack) {
   ASSERT_TRUE(store.Save());
   EXPECT_EQ(nlohmann::json::parse(ReadBytes(File())),
             nlohmann::json::parse(R"({"int": 8, "max": 2147483647, "min": -2147483648, "digits": "12"})"));
-  EXPECT_EQ(ReadBytes(Folder() / kAsideName), text);
+  EXPECT_EQ(ReadBytes(Folder() / kPrefsAsideName), text);
 }
 
 struct BadFile {
@@ -151,19 +148,19 @@ TEST(JsonPrefStoreBadFile, IsKeptAsideWithOneLogLineAndDefaults) {
     const auto before = Snapshot(folder.Path());
 
     host::LogCapture log;
-    JsonFilePrefStore store(folder.Path(), FixedTime);
+    JsonFilePrefStore store(folder.Path(), PrefsFixedTime);
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::string& line = log.Lines()[0];
     EXPECT_EQ(line.rfind("Preferences file " + file.string() + " " + bad.problem, 0), 0u) << line;
-    EXPECT_NE(line.find("kept aside as " + (folder.Path() / kAsideName).string()), std::string::npos) << line;
+    EXPECT_NE(line.find("kept aside as " + (folder.Path() / kPrefsAsideName).string()), std::string::npos) << line;
     EXPECT_FALSE(store.HasKey("a"));
     EXPECT_EQ(store.GetInt("a", -5), -5);
-    EXPECT_EQ(Snapshot(folder.Path()), Renamed(before, kAsideName));
+    EXPECT_EQ(Snapshot(folder.Path()), Renamed(before, kPrefsAsideName));
 
     // The next save writes a fresh file and leaves the bad one where it was put.
     store.SetInt("a", 9);
     ASSERT_TRUE(store.Save());
-    auto expected = Renamed(before, kAsideName);
+    auto expected = Renamed(before, kPrefsAsideName);
     expected["prefs.json"] = host_io_test::Shown(ReadBytes(file));
     EXPECT_EQ(Snapshot(folder.Path()), expected);
     EXPECT_EQ(log.Lines().size(), 1u);
@@ -173,13 +170,13 @@ TEST(JsonPrefStoreBadFile, IsKeptAsideWithOneLogLineAndDefaults) {
 
 TEST_F(JsonPrefStoreTest, ABadFileNeverReplacesAnEarlierOneKeptAside) {
   fs::create_directories(Folder());
-  WriteBytes(Folder() / kAsideName, "earlier");
+  WriteBytes(Folder() / kPrefsAsideName, "earlier");
   WriteBytes(File(), "{broken");
   host::LogCapture log;
   JsonFilePrefStore store = Open();
-  const std::string second = std::string(kAsideName) + "-1";
-  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{kAsideName, second}));
-  EXPECT_EQ(ReadBytes(Folder() / kAsideName), "earlier");
+  const std::string second = std::string(kPrefsAsideName) + "-1";
+  EXPECT_EQ(Names(Folder()), (std::vector<std::string>{kPrefsAsideName, second}));
+  EXPECT_EQ(ReadBytes(Folder() / kPrefsAsideName), "earlier");
   EXPECT_EQ(ReadBytes(Folder() / second), "{broken");
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_NE(log.Lines()[0].find("kept aside as " + (Folder() / second).string()), std::string::npos);

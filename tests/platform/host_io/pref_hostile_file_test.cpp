@@ -23,11 +23,8 @@ using host_io_test::ReadBytes;
 using host_io_test::TempFolder;
 using host_io_test::WriteBytes;
 
-std::chrono::system_clock::time_point FixedTime() {
-  using namespace std::chrono;
-  return sys_days{year{2024} / 3 / 5} + hours{6} + minutes{7} + seconds{8};
-}
-constexpr const char* kAsideName = "prefs.json.corrupt-20240305T060708Z";
+using host_io_test::kPrefsAsideName;
+using host_io_test::PrefsFixedTime;
 
 // No log line built from a file's content may grow with it.
 constexpr std::size_t kLongestLine = 1024;
@@ -57,7 +54,7 @@ TEST(JsonPrefStoreHostileFile, CorruptOnesAreKeptAsideAndTheStoreStarts) {
     TempFolder folder;
     WriteBytes(folder.Path() / "prefs.json", c.bytes);
     host::LogCapture log;
-    JsonFilePrefStore store(folder.Path(), FixedTime);
+    JsonFilePrefStore store(folder.Path(), PrefsFixedTime);
     ASSERT_EQ(log.Lines().size(), 1u);
     const std::string& line = log.Lines()[0];
     EXPECT_LE(line.size(), kLongestLine);
@@ -65,8 +62,8 @@ TEST(JsonPrefStoreHostileFile, CorruptOnesAreKeptAsideAndTheStoreStarts) {
         << line.substr(0, kLongestLine);
     EXPECT_FALSE(store.HasKey("x"));
     EXPECT_FALSE(store.HasKey("y"));
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{kAsideName});
-    EXPECT_EQ(ReadBytes(folder.Path() / kAsideName), c.bytes);
+    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{kPrefsAsideName});
+    EXPECT_EQ(ReadBytes(folder.Path() / kPrefsAsideName), c.bytes);
     store.SetInt("after", 1);
     EXPECT_TRUE(store.Save());
     EXPECT_EQ(JsonFilePrefStore(folder.Path()).GetInt("after"), 1);
@@ -110,7 +107,7 @@ TEST(JsonPrefStoreHostileFile, ValuesThatAreNotPreferencesAreDroppedAndTheFileCo
     const fs::path file = folder.Path() / "prefs.json";
     WriteBytes(file, c.bytes);
     host::LogCapture log;
-    JsonFilePrefStore store(folder.Path(), FixedTime);
+    JsonFilePrefStore store(folder.Path(), PrefsFixedTime);
     for (const std::string& key : c.dropped) EXPECT_FALSE(store.HasKey(key)) << key;
     const bool intDropped = c.dropped.front() == "int";
     EXPECT_EQ(store.GetInt("int", -5), intDropped ? -5 : 7);
@@ -122,15 +119,15 @@ TEST(JsonPrefStoreHostileFile, ValuesThatAreNotPreferencesAreDroppedAndTheFileCo
     EXPECT_LE(line.size(), kLongestLine);
     EXPECT_EQ(line.rfind("Preferences file " + file.string() + ": dropped ", 0), 0u) << line;
     for (const std::string& key : c.dropped) EXPECT_NE(line.find('"' + key + '"'), std::string::npos) << line;
-    EXPECT_NE(line.find("copied aside as " + (folder.Path() / kAsideName).string()), std::string::npos) << line;
-    EXPECT_EQ(ReadBytes(folder.Path() / kAsideName), c.bytes);
+    EXPECT_NE(line.find("copied aside as " + (folder.Path() / kPrefsAsideName).string()), std::string::npos) << line;
+    EXPECT_EQ(ReadBytes(folder.Path() / kPrefsAsideName), c.bytes);
 
     // The file is rewritten with the preferences alone, a flat object.
     ASSERT_TRUE(store.Save());
     nlohmann::json expected = {{"s", "text"}, {"max", 2147483647}, {"min", -2147483647 - 1}};
     if (!intDropped) expected["int"] = 7;
     EXPECT_EQ(nlohmann::json::parse(ReadBytes(file)), expected);
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"prefs.json", kAsideName}));
+    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"prefs.json", kPrefsAsideName}));
   }
 }
 
@@ -141,7 +138,7 @@ TEST(JsonPrefStoreHostileFile, ManyDroppedKeysAndLongKeysKeepTheLineShort) {
   file["kept"] = 3;
   WriteBytes(folder.Path() / "prefs.json", file.dump());
   host::LogCapture log;
-  JsonFilePrefStore store(folder.Path(), FixedTime);
+  JsonFilePrefStore store(folder.Path(), PrefsFixedTime);
   EXPECT_EQ(store.GetInt("kept"), 3);
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_LE(log.Lines()[0].size(), kLongestLine);

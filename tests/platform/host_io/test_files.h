@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <initializer_list>
 #include <map>
@@ -35,6 +36,13 @@ class EnvGuard {
  private:
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+// The clock the preference tests give the store, and the name it then keeps a corrupt file under.
+inline std::chrono::system_clock::time_point PrefsFixedTime() {
+  using namespace std::chrono;
+  return sys_days{year{2024} / 3 / 5} + hours{6} + minutes{7} + seconds{8};
+}
+inline constexpr const char* kPrefsAsideName = "prefs.json.corrupt-20240305T060708Z";
 
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
