@@ -1,11 +1,11 @@
 #include "platform/camera/builtin_scene.h"
 
+#include "platform/camera/sprite_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
-
-#include <emmintrin.h>
 
 namespace camera {
 namespace {
@@ -133,12 +133,6 @@ void WallColour(float x, float y, float& r, float& g, float& b) {
   b = v * 0.92f;
 }
 
-inline std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w in 0..256
-  const std::uint32_t rb = (((a & 0x00ff00ff) * (256 - w) + (b & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
-  const std::uint32_t ag = ((((a >> 8) & 0x00ff00ff) * (256 - w) + ((b >> 8) & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
-  return rb | (ag << 8);
-}
-
 // Where frame pixel centres fall in a turned sprite, less half a texel, so that the bilinear taps
 // of frame pixel (fx, fy) are columns floor(X) and floor(X) + 1, rows floor(Y) and floor(Y) + 1.
 struct Mapping {
@@ -167,61 +161,6 @@ void Narrow(double value0, double step, double lo, double hi, int& from, int& to
   if (step < 0) std::swap(a, b);
   from = std::max(from, static_cast<int>(std::ceil(a)));
   to = std::min(to, static_cast<int>(std::floor(b)) + 1);
-}
-
-// Bilinear sample at 16.16 (x, y) whose four taps are inside the texels.
-inline std::uint32_t Bilinear(const std::uint32_t* texels, int width, std::int32_t x, std::int32_t y) {
-  const std::uint32_t* p = texels + static_cast<std::size_t>(y >> 16) * static_cast<std::size_t>(width) +
-                           static_cast<std::size_t>(x >> 16);
-  const std::uint32_t a = p[0], b = p[1], c = p[width], d = p[width + 1];
-  if ((a | b | c | d) == 0) return 0;
-  const auto wx = static_cast<std::uint32_t>(x >> 8) & 255, wy = static_cast<std::uint32_t>(y >> 8) & 255;
-  return Lerp4(Lerp4(a, b, wx), Lerp4(c, d, wx), wy);
-}
-
-// Frame pixels p (4 bytes each) times keep / 256 per pixel, keep in 0..256; alpha stays opaque.
-void Darken(std::uint32_t* p, const std::uint16_t* keep, int count) {
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm_setzero_si128();
-  int i = 0;
-  for (; i + 4 <= count; i += 4) {
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    const __m128i k = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(keep + i));
-    const __m128i k2 = _mm_unpacklo_epi16(k, k);  // k0 k0 k1 k1 k2 k2 k3 k3
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(px, zero), _mm_unpacklo_epi32(k2, k2)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(px, zero), _mm_unpackhi_epi32(k2, k2)), 8);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
-  }
-  for (; i < count; ++i) {
-    const std::uint32_t d = p[i], k = keep[i];
-    p[i] = (((d & 0x00ff00ff) * k >> 8) & 0x00ff00ff) | (((d & 0x0000ff00) * k >> 8) & 0x0000ff00) | 0xff000000u;
-  }
-}
-
-// The exposure and the sensor noise on one frame row: every channel times gain / 256, plus the
-// luminance noise, plus the colour noise on red and minus it on blue, clamped; alpha opaque.
-void AddNoise(std::uint32_t* p, int count, int gain, const std::int8_t* luma, const std::int8_t* chroma) {
-  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u)), zero = _mm_setzero_si128();
-  const __m128i g = _mm_set1_epi16(static_cast<short>(gain));
-  const __m128i red = _mm_set1_epi32(0x000000ff), blue = _mm_set1_epi32(0x00ff0000), colour = _mm_set1_epi32(0x00ffffff);
-  for (int i = 0; i < count; i += 4) {
-    std::int32_t n4, c4;
-    std::memcpy(&n4, luma + i, 4);
-    std::memcpy(&c4, chroma + i, 4);
-    __m128i n = _mm_unpacklo_epi8(_mm_cvtsi32_si128(n4), _mm_cvtsi32_si128(n4));
-    n = _mm_unpacklo_epi16(n, n);  // each pixel's luminance noise in all four bytes
-    __m128i c = _mm_unpacklo_epi8(_mm_cvtsi32_si128(c4), _mm_cvtsi32_si128(c4));
-    c = _mm_unpacklo_epi16(c, c);
-    const __m128i add =
-        _mm_sub_epi8(_mm_add_epi8(_mm_and_si128(n, colour), _mm_and_si128(c, red)), _mm_and_si128(c, blue));
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    // (v * gain) >> 8 as the high half of (v << 8) * gain; v <= 255 and gain < 512.
-    const __m128i lo = _mm_mulhi_epu16(_mm_slli_epi16(_mm_unpacklo_epi8(px, zero), 8), g);
-    const __m128i hi = _mm_mulhi_epu16(_mm_slli_epi16(_mm_unpackhi_epi8(px, zero), 8), g);
-    const __m128i addLo = _mm_srai_epi16(_mm_unpacklo_epi8(add, add), 8);
-    const __m128i addHi = _mm_srai_epi16(_mm_unpackhi_epi8(add, add), 8);
-    const __m128i out = _mm_packus_epi16(_mm_add_epi16(lo, addLo), _mm_add_epi16(hi, addHi));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_or_si128(out, opaque));
-  }
 }
 
 }  // namespace
@@ -416,13 +355,15 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
       const double fx = 4.0 * (gx0 + i), x = sm.X(fx, fy), y = sm.Y(fx, fy);
       if (x < 0 || y < 0 || x > shadow_.width - 1.01 || y > shadow_.height - 1.01) continue;
       grid[static_cast<std::size_t>(j) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(i)] =
-          static_cast<std::uint16_t>(Bilinear(shadow_.texels.data(), shadow_.width, Fixed(x), Fixed(y)) >> 24);
+          static_cast<std::uint16_t>(kernels::Bilinear(shadow_.texels.data(), shadow_.width, Fixed(x), Fixed(y)) >> 24);
     }
   }
 
   Box handBox{};
   const Mapping hm = place(hand_, 1.0, px, py, pose.angle, pose.scale, handBox);
   const std::int32_t hdx = Fixed(hm.xdx), hdy = Fixed(hm.ydx);
+  const kernels::CompositeFn composite = kernels::CompositeBilinear();
+  const kernels::AddNoiseFn addNoise = kernels::AddNoise();
 
   // Exposure breathing and sensor noise: luminance noise on every channel, a little colour
   // noise between red and blue.
@@ -455,17 +396,18 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
         for (int q = 0; q < 4; ++q) k[q] = static_cast<std::uint16_t>(256 - (((left * 4 + step * q + 8) >> 4) * 80 >> 8));
       }
       const int x0 = std::max(shadowBox.x0, 4 * (gx0 + from)), x1 = std::min(shadowBox.x1, 4 * (gx0 + to));
-      if (x0 < x1) Darken(row + x0, keep.data() + (x0 - 4 * gx0), x1 - x0);
+      if (x0 < x1) kernels::Darken(row + x0, keep.data() + (x0 - 4 * gx0), x1 - x0);
     }
 
     if (fy >= handBox.y0 && fy < handBox.y1) {
+      // Four taps inside the texels, with room for the 16.16 steps' rounding.
+      const double xr = hm.X(0, fy), yr = hm.Y(0, fy);
+      int rowFrom = handBox.x0, rowTo = handBox.x1;
+      Narrow(xr, hm.xdx, 0.01, hand_.width - 1.01, rowFrom, rowTo);
+      Narrow(yr, hm.ydx, 0.01, hand_.height - 1.01, rowFrom, rowTo);
       // In runs of 64 pixels: the sprite rows a run crosses say which columns can be covered.
-      for (int run = handBox.x0; run < handBox.x1; run += 64) {
-        int from = run, to = std::min(run + 64, handBox.x1);
-        const double xr = hm.X(0, fy), yr = hm.Y(0, fy);
-        // Four taps inside the texels, with room for the 16.16 steps' rounding.
-        Narrow(xr, hm.xdx, 0.01, hand_.width - 1.01, from, to);
-        Narrow(yr, hm.ydx, 0.01, hand_.height - 1.01, from, to);
+      for (int run = rowFrom; run < rowTo; run += 64) {
+        int from = run, to = std::min(run + 64, rowTo);
         if (from >= to) continue;
         const double ya = yr + hm.ydx * from, yb = yr + hm.ydx * (to - 1);
         const int r0 = static_cast<int>(std::min(ya, yb)), r1 = std::min(hand_.height - 1, static_cast<int>(std::max(ya, yb)) + 1);
@@ -476,21 +418,14 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
         }
         if (first > last) continue;
         Narrow(xr, hm.xdx, first - 1.0, last + 1.0, from, to);
-        std::int32_t x = Fixed(xr + hm.xdx * from), y = Fixed(yr + hm.ydx * from);
-        for (int fx = from; fx < to; ++fx, x += hdx, y += hdy) {
-          const std::uint32_t texel = Bilinear(hand_.texels.data(), hand_.width, x, y);
-          if (!texel) continue;
-          const std::uint32_t d = row[fx], k = 255 - (texel >> 24);
-          const std::uint32_t rb = (((d & 0x00ff00ff) * k + 0x00800080) >> 8) & 0x00ff00ff;
-          const std::uint32_t g = (((d & 0x0000ff00) * k + 0x00008000) >> 8) & 0x0000ff00;
-          row[fx] = ((rb | g) + (texel & 0x00ffffff)) | 0xff000000u;
-        }
+        composite(row + from, to - from, hand_.texels.data(), hand_.width, Fixed(xr + hm.xdx * from),
+                  Fixed(yr + hm.ydx * from), hdx, hdy);
       }
     }
 
     const std::uint32_t seed = Hash(static_cast<std::uint32_t>(frameNumber * 2654435761u) ^ static_cast<std::uint32_t>(fy) * 40503u);
     const std::size_t luma = seed & kNoiseMask, chroma = ((seed >> 16) & kNoiseMask) * kChromaStepInverse & kNoiseMask;
-    AddNoise(row, kWidth, gain, lumaNoise_.data() + luma, chromaNoise_.data() + chroma);
+    addNoise(row, kWidth, gain, lumaNoise_.data() + luma, chromaNoise_.data() + chroma);
   }
 }
 
