@@ -149,7 +149,10 @@ struct Box {
 
 constexpr double kFixed = 65536.0;  // texel positions in 16.16
 
-std::int32_t Fixed(double v) { return static_cast<std::int32_t>(std::lround(v * kFixed)); }
+std::int32_t Fixed(double v) {
+  const double f = v * kFixed;
+  return static_cast<std::int32_t>(f >= 0 ? f + 0.5 : f - 0.5);
+}
 
 // Narrows [from, to) to the frame columns whose `value0 + step * fx` lies in [lo, hi].
 void Narrow(double value0, double step, double lo, double hi, int& from, int& to) {
@@ -349,14 +352,15 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   grid.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
   column.resize(static_cast<std::size_t>(gw));
   keep.resize(4 * static_cast<std::size_t>(gw));  // from frame column 4 gx0
+  const std::int32_t gdx = Fixed(4 * sm.xdx), gdy = Fixed(4 * sm.ydx);
+  const std::int32_t xMax = (shadow_.width - 2) << 16, yMax = (shadow_.height - 2) << 16;
   for (int j = 0; j < gh; ++j) {
-    const double fy = 4.0 * (gy0 + j);
-    for (int i = 0; i < gw; ++i) {
-      const double fx = 4.0 * (gx0 + i), x = sm.X(fx, fy), y = sm.Y(fx, fy);
-      if (x < 0 || y < 0 || x > shadow_.width - 1.01 || y > shadow_.height - 1.01) continue;
-      grid[static_cast<std::size_t>(j) * static_cast<std::size_t>(gw) + static_cast<std::size_t>(i)] =
-          static_cast<std::uint16_t>(kernels::Bilinear(shadow_.texels.data(), shadow_.width, Fixed(x), Fixed(y)) >> 24);
-    }
+    const double fx = 4.0 * gx0, fy = 4.0 * (gy0 + j);
+    std::int32_t x = Fixed(sm.X(fx, fy)), y = Fixed(sm.Y(fx, fy));
+    std::uint16_t* g = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
+    for (int i = 0; i < gw; ++i, x += gdx, y += gdy)
+      if (x >= 0 && y >= 0 && x < xMax && y < yMax)
+        g[i] = static_cast<std::uint16_t>(kernels::Bilinear(shadow_.texels.data(), shadow_.width, x, y) >> 24);
   }
 
   Box handBox{};
