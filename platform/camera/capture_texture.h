@@ -44,6 +44,10 @@ class CaptureTexture : public ui::Texture {
   // The shown picture's luminance (full-range BT.601, Width() x Height(), rows packed, top row
   // first); empty until the first real picture. Changes with Version().
   std::span<const std::uint8_t> Luminance() const { return luma_; }
+  std::span<const std::uint8_t> LuminancePlane() const override {
+    return luma_.size() == static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) ? luma_
+                                                                                                   : std::span<const std::uint8_t>{};
+  }
 
   // Once per host frame (camera::CameraSystem): takes the newest picture into the texture.
   void FrameStep();
