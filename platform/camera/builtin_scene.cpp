@@ -265,7 +265,7 @@ BuiltinScene::Sprite BuiltinScene::Turn(const std::vector<std::uint32_t>& uprigh
   s.width = height + 2 * Sprite::kPad;
   s.height = width + 2 * Sprite::kPad;
   s.uprightWidth = width;
-  s.texels.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height), 0);
+  s.texels.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) + kernels::kReadPast, 0);
   s.first.assign(static_cast<std::size_t>(s.height), s.width);
   s.last.assign(static_cast<std::size_t>(s.height), -1);
   for (int y = 0; y < height; ++y)

@@ -2,6 +2,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace camera::kernels {
@@ -72,6 +74,20 @@ QZ_AVX2 inline __m256i Lerp16(__m256i a, __m256i b, __m256i w, __m256i inverse) 
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, inverse), _mm256_mullo_epi16(b, w)), 8);
 }
 
+// Lane i of the 16 texels lo, hi at offset[i] (0..15); `upper` marks offsets of 8 and more.
+QZ_AVX2 inline __m256i Pick16(__m256i lo, __m256i hi, __m256i offset, __m256i upper) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(lo, offset), _mm256_permutevar8x32_epi32(hi, offset), upper);
+}
+
+// The left and right taps of eight pixels from the 16 texels at p.
+QZ_AVX2 inline void PickPair(const std::uint32_t* p, __m256i left, __m256i upperLeft, __m256i right,
+                             __m256i upperRight, __m256i& l, __m256i& r) {
+  const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 8));
+  l = Pick16(lo, hi, left, upperLeft);
+  r = Pick16(lo, hi, right, upperRight);
+}
+
 // The premultiplied texel over d: d (255 - alpha) rounded as the scalar blend, plus the texel.
 QZ_AVX2 inline __m256i Over16(__m256i d, __m256i texel) {
   const __m256i keep =
@@ -100,9 +116,37 @@ QZ_AVX2 void CompositeBilinearAvx2(std::uint32_t* row, int count, const std::uin
   const int* base = reinterpret_cast<const int*>(texels);
   int i = 0;
   for (; i + 8 <= count; i += 8, vx = _mm256_add_epi32(vx, stepX), vy = _mm256_add_epi32(vy, stepY)) {
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(vy, 16), stride), _mm256_srai_epi32(vx, 16));
-    const __m256i a = _mm256_i32gather_epi32(base, at, 4), b = _mm256_i32gather_epi32(base + 1, at, 4);
-    const __m256i c = _mm256_i32gather_epi32(base + width, at, 4), d = _mm256_i32gather_epi32(base + width + 1, at, 4);
+    const __m256i column = _mm256_srai_epi32(vx, 16), line = _mm256_srai_epi32(vy, 16);
+    const int x0 = _mm256_cvtsi256_si32(column), x7 = _mm256_extract_epi32(column, 7);
+    const int y0 = _mm256_cvtsi256_si32(line), y7 = _mm256_extract_epi32(line, 7);
+    const int top = std::min(y0, y7);
+    __m256i a, b, c, d;
+    if (x7 >= x0 && x7 - x0 <= 14 && std::abs(y7 - y0) <= 1) {
+      // The taps lie in 16 texels of two or three rows: loads and permutes, no gathers.
+      const std::uint32_t* row0 = texels + static_cast<std::size_t>(top) * static_cast<std::size_t>(width) + x0;
+      const __m256i left = _mm256_sub_epi32(column, _mm256_set1_epi32(x0));
+      const __m256i right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
+      const __m256i upperLeft = _mm256_cmpgt_epi32(left, _mm256_set1_epi32(7));
+      const __m256i upperRight = _mm256_cmpgt_epi32(right, _mm256_set1_epi32(7));
+      PickPair(row0, left, upperLeft, right, upperRight, a, b);
+      PickPair(row0 + width, left, upperLeft, right, upperRight, c, d);
+      if (y7 != y0) {
+        // The lanes one row down take their taps one row further.
+        __m256i e, f;
+        PickPair(row0 + 2 * width, left, upperLeft, right, upperRight, e, f);
+        const __m256i lower = _mm256_cmpgt_epi32(line, _mm256_set1_epi32(top));
+        a = _mm256_blendv_epi8(a, c, lower);
+        b = _mm256_blendv_epi8(b, d, lower);
+        c = _mm256_blendv_epi8(c, e, lower);
+        d = _mm256_blendv_epi8(d, f, lower);
+      }
+    } else {
+      const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(line, stride), column);
+      a = _mm256_i32gather_epi32(base, at, 4);
+      b = _mm256_i32gather_epi32(base + 1, at, 4);
+      c = _mm256_i32gather_epi32(base + width, at, 4);
+      d = _mm256_i32gather_epi32(base + width + 1, at, 4);
+    }
     const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
     if (_mm256_testz_si256(any, any)) continue;
     const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(vx, 8), byte), wy = _mm256_and_si256(_mm256_srli_epi32(vy, 8), byte);

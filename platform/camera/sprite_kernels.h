@@ -4,8 +4,11 @@
 
 // The built-in camera's inner loops: a premultiplied sprite sampled bilinearly along one frame
 // row and laid over it. Positions are 16.16 texels (less half a texel, so the taps of x are
-// columns x >> 16 and one more); every tap of the `count` pixels must lie inside the texels.
+// columns x >> 16 and one more); every tap of the `count` pixels must lie inside the texels,
+// and kReadPast texels after the last one must be readable (the vector version loads 16 at a time).
 namespace camera::kernels {
+
+constexpr int kReadPast = 16;
 
 inline std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w in 0..256
   const std::uint32_t rb = (((a & 0x00ff00ff) * (256 - w) + (b & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
