@@ -106,6 +106,27 @@ void Window::Install(render::Renderer& renderer) {
     ui::EventSystem::Current().ProcessPending();
   });
   presentHook_ = h.AddFrameHook(host::FramePhase::Present, [this, &renderer] { Present(renderer.Target()); });
+  if (surfaceMode_) {
+    // Each strip goes onto the surface as soon as it is drawn; a window gone first is not called.
+    self_ = std::make_shared<Window*>(this);
+    std::weak_ptr<Window*> self = self_;
+    render::Renderer* r = &renderer;
+    renderer.OnStripDrawn([self, r](int y, int rows) {
+      if (const auto window = self.lock()) (*window)->StripDrawn(r->Target(), y, rows);
+    });
+  }
+}
+
+void Window::StripDrawn(const render::Framebuffer& fb, int y, int rows) {
+  if (y == 0) {
+    bandSurface_ = SDL_GetWindowSurface(window_);
+    if (!bandSurface_) {
+      presenter_.Reset();
+      return;
+    }
+    presenter_.Begin(*bandSurface_, fb.Width(), fb.Height());
+  }
+  if (!presenter_.Advance(fb.Pixels(), y + rows)) presenter_.Reset();
 }
 
 Geometry Window::CurrentGeometry() const {
@@ -208,7 +229,10 @@ void Window::Present(const render::Framebuffer& fb) {
 
 void Window::PresentOnSurface(const render::Framebuffer& fb) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
-  if (!surface || !presenter_.Present(fb.Pixels(), fb.Width(), fb.Height(), *surface)) {
+  // Shown strip by strip as it was drawn, unless the frame was not drawn here in full.
+  const bool shown = surface && surface == bandSurface_ && presenter_.Complete();
+  presenter_.Reset();
+  if (!surface || (!shown && !presenter_.Present(fb.Pixels(), fb.Width(), fb.Height(), *surface))) {
     if (!surfaceFailed_) host::Log(std::string("window surface failed: ") + SDL_GetError());
     surfaceFailed_ = true;
     return;

@@ -12,6 +12,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace render {
 class Framebuffer;
@@ -62,6 +63,7 @@ class Window {
  private:
   Window() = default;
   void PresentOnSurface(const render::Framebuffer& framebuffer);
+  void StripDrawn(const render::Framebuffer& framebuffer, int y, int rows);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -69,6 +71,8 @@ class Window {
   bool surfaceMode_ = false;  // no renderer: the frame is scaled onto the window surface
   bool surfaceFailed_ = false;
   SurfacePresenter presenter_;
+  SDL_Surface* bandSurface_ = nullptr;  // the surface this frame's strips went onto
+  std::shared_ptr<Window*> self_;       // the renderer's strip listener holds it weakly
   int textureWidth_ = 0, textureHeight_ = 0;
   int framebufferWidth_ = 0, framebufferHeight_ = 0;
   InputTranslator input_;

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -63,6 +64,44 @@ TEST(SurfacePresenter, ScalesIntoEverySurfaceLayoutWithBlackBars) {
       EXPECT_NEAR(got.b, p.want.b, 8) << p.x << "," << p.y;
     }
     SDL_FreeSurface(s);
+  }
+}
+
+TEST(SurfacePresenter, ShownABandAtATimeItIsTheWholeFramesPicture) {
+  // A picture with detail in every row, so a row scaled from unfinished rows would show.
+  constexpr int kW = 1080, kH = 2340;
+  std::vector<std::uint32_t> fb(static_cast<std::size_t>(kW) * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      fb[static_cast<std::size_t>(y) * kW + static_cast<std::size_t>(x)] =
+          0xff000000u | static_cast<std::uint32_t>((x * 7 + y * 3) & 255) | static_cast<std::uint32_t>(y & 255) << 8 |
+          static_cast<std::uint32_t>((x ^ y) & 255) << 16;
+  for (const Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGB565}) {
+    SCOPED_TRACE(SDL_GetPixelFormatName(format));
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, 470, 980, SDL_BITSPERPIXEL(format), format);
+    SDL_Surface* banded = SDL_CreateRGBSurfaceWithFormat(0, 470, 980, SDL_BITSPERPIXEL(format), format);
+    ASSERT_TRUE(whole && banded);
+    sdl::SurfacePresenter a, b;
+    ASSERT_TRUE(a.Present(fb.data(), kW, kH, *whole));
+    // The rows as a renderer finishes them, bands of 64; unfinished rows hold garbage.
+    std::vector<std::uint32_t> drawing(fb.size(), 0x12345678u);
+    b.Begin(*banded, kW, kH);
+    for (int y = 0; y < kH; y += 64) {
+      const int rows = std::min(64, kH - y);
+      std::copy_n(fb.begin() + static_cast<std::ptrdiff_t>(y) * kW, static_cast<std::size_t>(rows) * kW,
+                  drawing.begin() + static_cast<std::ptrdiff_t>(y) * kW);
+      EXPECT_FALSE(b.Complete());
+      ASSERT_TRUE(b.Advance(drawing.data(), y + rows));
+    }
+    EXPECT_TRUE(b.Complete());
+    for (int y = 0; y < whole->h; ++y)
+      ASSERT_EQ(std::memcmp(static_cast<const std::uint8_t*>(whole->pixels) + y * whole->pitch,
+                            static_cast<const std::uint8_t*>(banded->pixels) + y * banded->pitch,
+                            static_cast<std::size_t>(whole->w) * whole->format->BytesPerPixel),
+                0)
+          << "row " << y;
+    SDL_FreeSurface(whole);
+    SDL_FreeSurface(banded);
   }
 }
 
