@@ -209,8 +209,7 @@ void BM_BuiltinSceneFrame(benchmark::State& state) {
   camera::Frame out;
   std::uint64_t n = 0;
   for (auto _ : state) {
-    scene->Render(static_cast<double>(n) / 30.0, n, out);
-    camera::FillLuminance(out);
+    scene->Render(static_cast<double>(n) / 30.0, n, out);  // the luminance plane included
     ++n;
     benchmark::ClobberMemory();
   }

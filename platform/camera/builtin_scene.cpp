@@ -1,5 +1,7 @@
 #include "platform/camera/builtin_scene.h"
 
+#include <libyuv/convert_from_argb.h>
+
 #include "platform/camera/sprite_kernels.h"
 
 #include <algorithm>
@@ -430,7 +432,11 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
     const std::uint32_t seed = Hash(static_cast<std::uint32_t>(frameNumber * 2654435761u) ^ static_cast<std::uint32_t>(fy) * 40503u);
     const std::size_t luma = seed & kNoiseMask, chroma = ((seed >> 16) & kNoiseMask) * kChromaStepInverse & kNoiseMask;
     addNoise(row, kWidth, gain, lumaNoise_.data() + luma, chromaNoise_.data() + chroma);
+    // The luminance while the row is in the cache (libyuv's "ABGR" is R, G, B, A in memory).
+    libyuv::ABGRToJ400(reinterpret_cast<const std::uint8_t*>(row), kWidth * 4,
+                       out.luma.data() + static_cast<std::size_t>(fy) * kWidth, kWidth, kWidth, 1);
   }
+  out.opaque = true;  // every row's alpha is set by the noise
 }
 
 }  // namespace camera

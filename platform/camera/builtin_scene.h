@@ -24,7 +24,7 @@ class BuiltinScene {
   // Made once per process and shared (making it takes a moment).
   static std::shared_ptr<const BuiltinScene> Shared();
 
-  // The picture at `seconds` of scene time; `frameNumber` seeds the noise.
+  // The picture and its luminance at `seconds` of scene time; `frameNumber` seeds the noise.
   void Render(double seconds, std::uint64_t frameNumber, Frame& out) const;
 
  private:

@@ -49,6 +49,7 @@ class CaptureTexture : public ui::Texture {
                                                                                                    : std::span<const std::uint8_t>{};
   }
 
+  bool KnownOpaque() const override { return opaque_ && opaqueVersion_ == Version(); }
   // Once per host frame (camera::CameraSystem): takes the newest picture into the texture.
   void FrameStep();
 
@@ -58,6 +59,8 @@ class CaptureTexture : public ui::Texture {
   bool paused_ = false;
   std::uint64_t framesShown_ = 0;
   std::vector<std::uint8_t> luma_;
+  bool opaque_ = false;  // the producer made the shown picture opaque (while still version opaqueVersion_)
+  std::uint64_t opaqueVersion_ = 0;
   LatestFrameSlot slot_;                     // outlives the producer that writes it
   std::unique_ptr<FrameProducer> producer_;  // while the device is open
 };

@@ -45,7 +45,7 @@ void TextureCache::Build(Entry& e, const ui::Texture& t) {
   e.height = static_cast<std::size_t>(t.Height());
   const auto pixels = t.Pixels();
   if (pixels.empty()) return;
-  const bool opaque = AllOpaque(pixels);
+  const bool opaque = t.KnownOpaque() || AllOpaque(pixels);
   const int stride = t.Width() * 4;
   if (opaque) {
     e.premultiplied.clear();

@@ -46,6 +46,8 @@ class Texture {
   // Height() bytes, rows packed, full-range BT.601 of the current pixels, so a grey view can be
   // drawn from a quarter of the bytes. Empty when there is none.
   virtual std::span<const std::uint8_t> LuminancePlane() const { return {}; }
+  // True when the producer knows every pixel is opaque, so a renderer need not look at them all.
+  virtual bool KnownOpaque() const { return false; }
 
  private:
   int width_ = 0;

@@ -138,7 +138,12 @@ TEST(BuiltinScene, IsRepeatableAndLive) {
   EXPECT_GT(noise, 1.0);
   EXPECT_LT(noise, 8.0);
   EXPECT_GT(motion, noise + 1.0) << "the hand and the shake move the picture";
+  EXPECT_TRUE(a.opaque);
   EXPECT_TRUE(std::all_of(a.pixels.begin(), a.pixels.end(), [](host::Color32 p) { return p.a == 255; }));
+  // Its luminance plane, made a row at a time, is the whole frame's.
+  camera::Frame whole = a;
+  camera::FillLuminance(whole);
+  EXPECT_TRUE(whole.luma == a.luma);
   // The skin is redder than the pale wall: count the pixels that look like it.
   const auto skin = std::count_if(a.pixels.begin(), a.pixels.end(), [](host::Color32 p) { return p.r > p.b + 40; });
   EXPECT_GT(skin, static_cast<long>(a.pixels.size() / 10));
