@@ -120,19 +120,17 @@ float ValueNoise(float x, float y, float cell, std::uint32_t seed) {
   return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
 }
 
-// The pale linen wall at scene pixel (x, y): threads along both axes, soft blotches, a light
-// from the upper left and darker corners.
-void WallColour(float x, float y, float& r, float& g, float& b) {
+// The pale linen wall's brightness at scene pixel (x, y): threads along both axes, soft blotches,
+// a light from the upper left and darker corners. Its colour is this times a warm tint
+// (kernels::ExpandWall).
+float WallLevel(float x, float y) {
   const float blotch = ValueNoise(x, y, 90, 11) * 0.6f + ValueNoise(x, y, 23, 12) * 0.4f;
   const float threadsAcross = ValueNoise(0, y, 1.6f, 13) - 0.5f;  // one value per thread row
   const float threadsDown = ValueNoise(x, 0, 1.6f, 14) - 0.5f;
   const float slub = ValueNoise(x * 0.15f, y, 3.0f, 15) - 0.5f;   // uneven threads along a row
   float v = 0.86f + 0.05f * (blotch - 0.5f) + 0.035f * threadsAcross + 0.03f * threadsDown + 0.02f * slub;
   const float dx = x / kSceneWidth - 0.35f, dy = y / kSceneHeight - 0.30f;
-  v *= 1.04f - 0.45f * (dx * dx + dy * dy);
-  r = v * 0.99f;
-  g = v * 0.965f;
-  b = v * 0.92f;
+  return v * (1.04f - 0.45f * (dx * dx + dy * dy));
 }
 
 // Where frame pixel centres fall in a turned sprite, less half a texel, so that the bilinear taps
@@ -180,10 +178,8 @@ BuiltinScene::BuiltinScene() {
     for (int wx = 0; wx < wallWidth_; ++wx) {
       const float sx = static_cast<float>(kSceneWidth - 1 - (wy - kMargin));
       const float sy = static_cast<float>(wx - kMargin);
-      float r, g, b;
-      WallColour(sx, sy, r, g, b);
       wall_[static_cast<std::size_t>(wy) * static_cast<std::size_t>(wallWidth_) + static_cast<std::size_t>(wx)] =
-          Pack(Byte(r), Byte(g), Byte(b), 255);
+          Byte(WallLevel(sx, sy));
     }
 
   // The hand: skin lit from the front (darker towards its edges), pinker nails, and the denser
@@ -370,6 +366,7 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   const std::int32_t hdx = Fixed(hm.xdx), hdy = Fixed(hm.ydx);
   const kernels::CompositeFn composite = kernels::CompositeBilinear();
   const kernels::AddNoiseFn addNoise = kernels::AddNoise();
+  const kernels::ExpandWallFn expandWall = kernels::ExpandWall();
 
   // Exposure breathing and sensor noise: luminance noise on every channel, a little colour
   // noise between red and blue.
@@ -378,10 +375,9 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   for (int fy = 0; fy < kHeight; ++fy) {
     std::uint32_t* row = dst + static_cast<std::size_t>(fy) * kWidth;
     // Scene shift (ox, oy) is frame shift (oy, -ox).
-    std::memcpy(row,
-                wall_.data() + static_cast<std::size_t>(fy + ox + kMargin) * static_cast<std::size_t>(wallWidth_) +
-                    static_cast<std::size_t>(kMargin - oy),
-                kWidth * 4);
+    expandWall(wall_.data() + static_cast<std::size_t>(fy + ox + kMargin) * static_cast<std::size_t>(wallWidth_) +
+                   static_cast<std::size_t>(kMargin - oy),
+               row, kWidth);
 
     if (fy >= shadowBox.y0 && fy < shadowBox.y1) {
       // Between the grid rows, then 4 pixels a cell between its columns; only cells with shadow.

@@ -44,9 +44,10 @@ class BuiltinScene {
   static Pose PoseAt(double seconds);
   static Sprite Turn(const std::vector<std::uint32_t>& upright, int width, int height);
 
-  // The wall in frame orientation with a margin for the shake.
+  // The wall's brightness in frame orientation with a margin for the shake (a byte a pixel: a
+  // quarter of the bytes to read each frame).
   int wallWidth_ = 0, wallHeight_ = 0;
-  std::vector<std::uint32_t> wall_;
+  std::vector<std::uint8_t> wall_;
   Sprite hand_;
   Sprite shadow_;  // the hand's coverage, blurred, at a quarter of the size
   // Sensor noise, one byte a pixel, laid out so that a row reads a run of each table: luminance

@@ -65,6 +65,13 @@ void AddNoiseSse2(std::uint32_t* p, int count, int gain, const std::int8_t* luma
   }
 }
 
+void ExpandWallGeneric(const std::uint8_t* level, std::uint32_t* out, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t v = level[i];
+    out[i] = ((v * 253 + 128) >> 8) | ((v * 247 + 128) >> 8) << 8 | ((v * 236 + 128) >> 8) << 16 | 0xff000000u;
+  }
+}
+
 #define QZ_AVX2 __attribute__((target("avx2")))
 
 namespace {
@@ -198,6 +205,30 @@ QZ_AVX2 void AddNoiseAvx2(std::uint32_t* p, int count, int gain, const std::int8
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), _mm256_or_si256(out, opaque));
   }
   if (i < count) AddNoiseSse2(p + i, count - i, gain, luma + i, chroma + i);
+}
+
+QZ_AVX2 inline __m256i Tint16(__m256i v, short k, __m256i half) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(v, _mm256_set1_epi16(k)), half), 8);
+}
+
+// Sixteen pixels a step: the three channels in 16-bit lanes, interleaved back into pixels.
+QZ_AVX2 void ExpandWallAvx2(const std::uint8_t* level, std::uint32_t* out, int count) {
+  const __m256i half = _mm256_set1_epi16(128), alpha = _mm256_set1_epi16(static_cast<short>(0xff00));
+  int i = 0;
+  for (; i + 16 <= count; i += 16) {
+    const __m256i v = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(level + i)));
+    const __m256i rg = _mm256_or_si256(Tint16(v, 253, half), _mm256_slli_epi16(Tint16(v, 247, half), 8));
+    const __m256i ba = _mm256_or_si256(Tint16(v, 236, half), alpha);
+    const __m256i lo = _mm256_unpacklo_epi16(rg, ba), hi = _mm256_unpackhi_epi16(rg, ba);  // 0-3, 8-11 | 4-7, 12-15
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_permute2x128_si256(lo, hi, 0x20));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i + 8), _mm256_permute2x128_si256(lo, hi, 0x31));
+  }
+  ExpandWallGeneric(level + i, out + i, count - i);
+}
+
+ExpandWallFn ExpandWall() {
+  static const ExpandWallFn chosen = HasAvx2() ? &ExpandWallAvx2 : &ExpandWallGeneric;
+  return chosen;
 }
 
 bool HasAvx2() { return __builtin_cpu_supports("avx2"); }

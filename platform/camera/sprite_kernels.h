@@ -48,6 +48,13 @@ void AddNoiseSse2(std::uint32_t* p, int count, int gain, const std::int8_t* luma
 void AddNoiseAvx2(std::uint32_t* p, int count, int gain, const std::int8_t* luma, const std::int8_t* chroma);
 AddNoiseFn AddNoise();
 
+// The wall's colour from its brightness: v times the tint 253/256, 247/256, 236/256, rounded;
+// opaque.
+using ExpandWallFn = void (*)(const std::uint8_t* level, std::uint32_t* out, int count);
+void ExpandWallGeneric(const std::uint8_t* level, std::uint32_t* out, int count);
+void ExpandWallAvx2(const std::uint8_t* level, std::uint32_t* out, int count);
+ExpandWallFn ExpandWall();
+
 bool HasAvx2();
 
 }  // namespace camera::kernels

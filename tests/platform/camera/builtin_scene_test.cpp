@@ -78,7 +78,7 @@ void NoiseReference(std::uint32_t* p, int count, int gain, const std::int8_t* lu
   }
 }
 
-TEST(SpriteKernels, NoiseAndShadowKeepTheirArithmeticAndClampAtBothEnds) {
+TEST(SpriteKernels, WallNoiseAndShadowKeepTheirArithmeticAndClampAtBothEnds) {
   std::mt19937 rng(11);
   constexpr int kCount = 1284;  // eight-pixel steps and a four-pixel tail
   std::vector<std::int8_t> luma(kCount), chroma(kCount);
@@ -98,6 +98,19 @@ TEST(SpriteKernels, NoiseAndShadowKeepTheirArithmeticAndClampAtBothEnds) {
       camera::kernels::AddNoiseAvx2(avx2.data(), kCount, gain, luma.data(), chroma.data());
       EXPECT_EQ(avx2, want) << "gain " << gain;
     }
+  }
+
+  // The wall's tint, every level, and a tail.
+  std::vector<std::uint8_t> levels(kCount);
+  for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<std::uint8_t>(i);
+  std::vector<std::uint32_t> wall(kCount);
+  camera::kernels::ExpandWallGeneric(levels.data(), wall.data(), kCount);
+  EXPECT_EQ(wall[0], 0xff000000u);
+  EXPECT_EQ(wall[255], 0xffebf6fcu);  // 255 times 236, 247 and 253 / 256, rounded
+  if (camera::kernels::HasAvx2()) {
+    std::vector<std::uint32_t> avx2(kCount);
+    camera::kernels::ExpandWallAvx2(levels.data(), avx2.data(), kCount);
+    EXPECT_EQ(avx2, wall);
   }
 
   std::vector<std::uint16_t> keep(kCount);
