@@ -209,8 +209,7 @@ void BM_BuiltinSceneFrame(benchmark::State& state) {
   camera::Frame out;
   std::uint64_t n = 0;
   for (auto _ : state) {
-    scene->Render(static_cast<double>(n) / 30.0, n, out);
-    camera::FillLuminance(out);
+    scene->Render(static_cast<double>(n) / 30.0, n, out);  // the luminance plane included
     ++n;
     benchmark::ClobberMemory();
   }
@@ -259,6 +258,7 @@ int main(int argc, char** argv) {
   Ratio(recorder, "YUYV / memcpy of the frame (goal <= 3)", "BM_YuyvToRgba", "BM_MemcpyFrame");
   Ratio(recorder, "NV12 / memcpy of the frame (goal <= 3)", "BM_Nv12ToRgba", "BM_MemcpyFrame");
   Ratio(recorder, "MJPEG converter / raw TurboJPEG", "BM_MjpegToRgba", "BM_RawTurboJpeg");
+  Ratio(recorder, "built-in camera frame / memcpy of the frame", "BM_BuiltinSceneFrame", "BM_MemcpyFrame");
   if (auto it = recorder.ms.find("BM_TakeLatestFrame"); it != recorder.ms.end())
     std::printf("  %-40s %7.2f us (goal <= 300 us)\n", "main thread per camera frame", it->second);
   benchmark::Shutdown();

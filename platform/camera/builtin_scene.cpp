@@ -1,5 +1,9 @@
 #include "platform/camera/builtin_scene.h"
 
+#include <libyuv/convert_from_argb.h>
+
+#include "platform/camera/sprite_kernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -22,6 +26,10 @@ constexpr float kPivotUnitX = 0.5f, kPivotUnitY = 1.0f;  // the wrist: the hand 
 // Where the pivot sits in the scene, before the sway.
 constexpr float kPivotSceneX = 310, kPivotSceneY = 1140;
 constexpr int kShadowStep = 4;
+constexpr std::size_t kNoisePeriod = 1 << 16, kNoiseMask = kNoisePeriod - 1;
+constexpr std::size_t kChromaStep = 7, kChromaStepInverse = 0x6db7;  // 7 * 0x6db7 = 1 mod 2^16
+static_assert((kChromaStep * kChromaStepInverse & kNoiseMask) == 1);
+static_assert(BuiltinScene::kWidth % 4 == 0, "the noise runs 4 pixels a step");
 
 struct Capsule {
   float ax, ay, bx, by, r;
@@ -112,45 +120,51 @@ float ValueNoise(float x, float y, float cell, std::uint32_t seed) {
   return (a + (b - a) * sx) * (1 - sy) + (c + (d - c) * sx) * sy;
 }
 
-// The pale linen wall at scene pixel (x, y): threads along both axes, soft blotches, a light
-// from the upper left and darker corners.
-void WallColour(float x, float y, float& r, float& g, float& b) {
+// The pale linen wall's brightness at scene pixel (x, y): threads along both axes, soft blotches,
+// a light from the upper left and darker corners. Its colour is this times a warm tint
+// (kernels::ExpandWall).
+float WallLevel(float x, float y) {
   const float blotch = ValueNoise(x, y, 90, 11) * 0.6f + ValueNoise(x, y, 23, 12) * 0.4f;
   const float threadsAcross = ValueNoise(0, y, 1.6f, 13) - 0.5f;  // one value per thread row
   const float threadsDown = ValueNoise(x, 0, 1.6f, 14) - 0.5f;
   const float slub = ValueNoise(x * 0.15f, y, 3.0f, 15) - 0.5f;   // uneven threads along a row
   float v = 0.86f + 0.05f * (blotch - 0.5f) + 0.035f * threadsAcross + 0.03f * threadsDown + 0.02f * slub;
   const float dx = x / kSceneWidth - 0.35f, dy = y / kSceneHeight - 0.30f;
-  v *= 1.04f - 0.45f * (dx * dx + dy * dy);
-  r = v * 0.99f;
-  g = v * 0.965f;
-  b = v * 0.92f;
+  return v * (1.04f - 0.45f * (dx * dx + dy * dy));
 }
 
-inline std::uint32_t Lerp4(std::uint32_t a, std::uint32_t b, std::uint32_t w) {  // w in 0..256
-  const std::uint32_t rb = (((a & 0x00ff00ff) * (256 - w) + (b & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
-  const std::uint32_t ag = ((((a >> 8) & 0x00ff00ff) * (256 - w) + ((b >> 8) & 0x00ff00ff) * w) >> 8) & 0x00ff00ff;
-  return rb | (ag << 8);
-}
+// Where frame pixel centres fall in a turned sprite, less half a texel, so that the bilinear taps
+// of frame pixel (fx, fy) are columns floor(X) and floor(X) + 1, rows floor(Y) and floor(Y) + 1.
+struct Mapping {
+  double x0, xdx, xdy;  // X = x0 + xdx fx + xdy fy
+  double y0, ydx, ydy;
+  double X(double fx, double fy) const { return x0 + xdx * fx + xdy * fy; }
+  double Y(double fx, double fy) const { return y0 + ydx * fx + ydy * fy; }
+};
 
-// Bilinear sample of premultiplied texels; transparent outside.
-inline std::uint32_t Sample(const std::vector<std::uint32_t>& texels, int width, int height, float u, float v) {
-  const float fu = u - 0.5f, fv = v - 0.5f;
-  const int x = static_cast<int>(std::floor(fu)), y = static_cast<int>(std::floor(fv));
-  if (x < -1 || y < -1 || x >= width || y >= height) return 0;
-  const auto wx = static_cast<std::uint32_t>((fu - static_cast<float>(x)) * 256.0f);
-  const auto wy = static_cast<std::uint32_t>((fv - static_cast<float>(y)) * 256.0f);
-  auto at = [&](int i, int j) -> std::uint32_t {
-    if (i < 0 || j < 0 || i >= width || j >= height) return 0;
-    return texels[static_cast<std::size_t>(j) * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)];
-  };
-  return Lerp4(Lerp4(at(x, y), at(x + 1, y), wx), Lerp4(at(x, y + 1), at(x + 1, y + 1), wx), wy);
-}
-
-// The frame rectangle an affine-placed sprite can touch.
+// The frame rectangle a mapped sprite can touch.
 struct Box {
   int x0, y0, x1, y1;  // half-open
 };
+
+constexpr double kFixed = 65536.0;  // texel positions in 16.16
+
+std::int32_t Fixed(double v) {
+  const double f = v * kFixed;
+  return static_cast<std::int32_t>(f >= 0 ? f + 0.5 : f - 0.5);
+}
+
+// Narrows [from, to) to the frame columns whose `value0 + step * fx` lies in [lo, hi].
+void Narrow(double value0, double step, double lo, double hi, int& from, int& to) {
+  if (step == 0) {
+    if (value0 < lo || value0 > hi) to = from;
+    return;
+  }
+  double a = (lo - value0) / step, b = (hi - value0) / step;
+  if (step < 0) std::swap(a, b);
+  from = std::max(from, static_cast<int>(std::ceil(a)));
+  to = std::min(to, static_cast<int>(std::floor(b)) + 1);
+}
 
 }  // namespace
 
@@ -164,19 +178,15 @@ BuiltinScene::BuiltinScene() {
     for (int wx = 0; wx < wallWidth_; ++wx) {
       const float sx = static_cast<float>(kSceneWidth - 1 - (wy - kMargin));
       const float sy = static_cast<float>(wx - kMargin);
-      float r, g, b;
-      WallColour(sx, sy, r, g, b);
       wall_[static_cast<std::size_t>(wy) * static_cast<std::size_t>(wallWidth_) + static_cast<std::size_t>(wx)] =
-          Pack(Byte(r), Byte(g), Byte(b), 255);
+          Byte(WallLevel(sx, sy));
     }
 
   // The hand: skin lit from the front (darker towards its edges), pinker nails, and the denser
   // bones showing faintly darker through the flesh, so the scan effects have something to find.
   const HandShape shape = MakeHand();
-  hand_.width = kSpriteWidth;
-  hand_.height = kSpriteHeight;
-  hand_.texels.assign(static_cast<std::size_t>(kSpriteWidth) * kSpriteHeight, 0);
-  std::vector<float> coverage(hand_.texels.size(), 0);
+  std::vector<std::uint32_t> hand(static_cast<std::size_t>(kSpriteWidth) * kSpriteHeight, 0);
+  std::vector<float> coverage(hand.size(), 0);
   const float soft = 1.6f / kPixelsPerUnit;
   for (int y = 0; y < kSpriteHeight; ++y)
     for (int x = 0; x < kSpriteWidth; ++x) {
@@ -197,47 +207,76 @@ BuiltinScene::BuiltinScene() {
       const float g = (0.58f + (0.62f - 0.58f) * n) * shade;
       const float b = (0.47f + (0.53f - 0.47f) * n) * shade;
       const std::size_t i = static_cast<std::size_t>(y) * kSpriteWidth + static_cast<std::size_t>(x);
-      hand_.texels[i] = Pack(Byte(r * a), Byte(g * a), Byte(b * a), Byte(a));
+      hand[i] = Pack(Byte(r * a), Byte(g * a), Byte(b * a), Byte(a));
       coverage[i] = a;
     }
 
   // Its shadow: the coverage at a quarter of the size, blurred twice with a box.
-  shadow_.width = kSpriteWidth / kShadowStep + 8;
-  shadow_.height = kSpriteHeight / kShadowStep + 8;
-  std::vector<float> small(static_cast<std::size_t>(shadow_.width) * shadow_.height, 0);
+  hand_ = Turn(hand, kSpriteWidth, kSpriteHeight);
+  const int shadowWidth = kSpriteWidth / kShadowStep + 8, shadowHeight = kSpriteHeight / kShadowStep + 8;
+  std::vector<float> small(static_cast<std::size_t>(shadowWidth) * shadowHeight, 0);
   for (int y = 0; y < kSpriteHeight; ++y)
     for (int x = 0; x < kSpriteWidth; ++x)
-      small[static_cast<std::size_t>(y / kShadowStep + 4) * shadow_.width + static_cast<std::size_t>(x / kShadowStep + 4)] +=
+      small[static_cast<std::size_t>(y / kShadowStep + 4) * shadowWidth + static_cast<std::size_t>(x / kShadowStep + 4)] +=
           coverage[static_cast<std::size_t>(y) * kSpriteWidth + static_cast<std::size_t>(x)] / (kShadowStep * kShadowStep);
   std::vector<float> tmp(small.size());
   for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < shadow_.height; ++y)
-      for (int x = 0; x < shadow_.width; ++x) {
+    for (int y = 0; y < shadowHeight; ++y)
+      for (int x = 0; x < shadowWidth; ++x) {
         float s = 0;
-        for (int k = -2; k <= 2; ++k) s += small[static_cast<std::size_t>(y) * shadow_.width + static_cast<std::size_t>(std::clamp(x + k, 0, shadow_.width - 1))];
-        tmp[static_cast<std::size_t>(y) * shadow_.width + static_cast<std::size_t>(x)] = s / 5;
+        for (int k = -2; k <= 2; ++k) s += small[static_cast<std::size_t>(y) * shadowWidth + static_cast<std::size_t>(std::clamp(x + k, 0, shadowWidth - 1))];
+        tmp[static_cast<std::size_t>(y) * shadowWidth + static_cast<std::size_t>(x)] = s / 5;
       }
-    for (int y = 0; y < shadow_.height; ++y)
-      for (int x = 0; x < shadow_.width; ++x) {
+    for (int y = 0; y < shadowHeight; ++y)
+      for (int x = 0; x < shadowWidth; ++x) {
         float s = 0;
-        for (int k = -2; k <= 2; ++k) s += tmp[static_cast<std::size_t>(std::clamp(y + k, 0, shadow_.height - 1)) * shadow_.width + static_cast<std::size_t>(x)];
-        small[static_cast<std::size_t>(y) * shadow_.width + static_cast<std::size_t>(x)] = s / 5;
+        for (int k = -2; k <= 2; ++k) s += tmp[static_cast<std::size_t>(std::clamp(y + k, 0, shadowHeight - 1)) * shadowWidth + static_cast<std::size_t>(x)];
+        small[static_cast<std::size_t>(y) * shadowWidth + static_cast<std::size_t>(x)] = s / 5;
       }
   }
-  shadow_.texels.resize(small.size());
+  std::vector<std::uint32_t> shadow(small.size());
   for (std::size_t i = 0; i < small.size(); ++i) {
     const std::uint8_t a = Byte(small[i]);
-    shadow_.texels[i] = Pack(a, a, a, a);
+    shadow[i] = Pack(a, a, a, a);
   }
+  shadow_ = Turn(shadow, shadowWidth, shadowHeight);
 
   // Sensor noise: a table of roughly normal values (sum of three uniforms), read from a
   // different place on every row of every frame.
-  noise_.resize(1 << 16);
-  for (std::size_t i = 0; i < noise_.size(); ++i) {
+  std::vector<std::int8_t> noise(kNoisePeriod);
+  for (std::size_t i = 0; i < noise.size(); ++i) {
     const auto k = static_cast<std::uint32_t>(i) * 3u;
     const float g = (Unit(k) + Unit(k + 1) + Unit(k + 2) - 1.5f) * 2.0f;  // about -3..3, sd 1
-    noise_[i] = static_cast<std::int8_t>(std::lround(std::clamp(g * 3.2f, -12.0f, 12.0f)));
+    noise[i] = static_cast<std::int8_t>(std::lround(std::clamp(g * 3.2f, -12.0f, 12.0f)));
   }
+  lumaNoise_.resize(kNoisePeriod + kWidth);
+  chromaNoise_.resize(kNoisePeriod + kWidth);
+  for (std::size_t i = 0; i < lumaNoise_.size(); ++i) {
+    lumaNoise_[i] = noise[i & kNoiseMask];
+    chromaNoise_[i] = static_cast<std::int8_t>(noise[(i * kChromaStep) & kNoiseMask] / 3);
+  }
+}
+
+BuiltinScene::Sprite BuiltinScene::Turn(const std::vector<std::uint32_t>& upright, int width, int height) {
+  // Upright texel (x, y) becomes row width - 1 - x, column y: a frame row runs down the scene.
+  Sprite s;
+  s.width = height + 2 * Sprite::kPad;
+  s.height = width + 2 * Sprite::kPad;
+  s.uprightWidth = width;
+  s.texels.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) + kernels::kReadPast, 0);
+  s.first.assign(static_cast<std::size_t>(s.height), s.width);
+  s.last.assign(static_cast<std::size_t>(s.height), -1);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t t = upright[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+      const int row = width - 1 - x + Sprite::kPad, column = y + Sprite::kPad;
+      s.texels[static_cast<std::size_t>(row) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(column)] = t;
+      if (t) {
+        s.first[static_cast<std::size_t>(row)] = std::min(s.first[static_cast<std::size_t>(row)], column);
+        s.last[static_cast<std::size_t>(row)] = std::max(s.last[static_cast<std::size_t>(row)], column);
+      }
+    }
+  return s;
 }
 
 std::shared_ptr<const BuiltinScene> BuiltinScene::Shared() {
@@ -270,99 +309,130 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   const double shakeX = 3.0 * std::sin(2 * kPi * t / 2.3) + 1.5 * std::sin(2 * kPi * t / 0.9 + 1.0);
   const double shakeY = 2.5 * std::sin(2 * kPi * t / 2.9 + 0.5) + 1.2 * std::sin(2 * kPi * t / 1.1);
   const int ox = static_cast<int>(std::lround(shakeX)), oy = static_cast<int>(std::lround(shakeY));
-  // Scene shift (ox, oy) is frame shift (oy, -ox).
-  for (int fy = 0; fy < kHeight; ++fy) {
-    const std::uint32_t* row = wall_.data() + static_cast<std::size_t>(fy + ox + kMargin) * wallWidth_ +
-                               static_cast<std::size_t>(kMargin - oy);
-    std::memcpy(dst + static_cast<std::size_t>(fy) * kWidth, row, kWidth * 4);
-  }
 
   const Pose pose = PoseAt(t);
   const double pivotSpriteX = (kPivotUnitX - kUnitX0) * kPixelsPerUnit;
   const double pivotSpriteY = (kPivotUnitY - kUnitY0) * kPixelsPerUnit;
 
-  // Draws a sprite placed at scene pivot (px, py) turned by `angle` and scaled by `scale` (in
-  // sprite pixels per scene pixel `unit`), through `blend(dst, texel)`.
-  auto place = [&](const Sprite& sprite, double unit, double px, double py, double angle, double scale,
-                   auto blend) {
-    const double c = std::cos(angle), s = std::sin(angle);
+  // A sprite placed at scene pivot (px, py), turned by `angle` and scaled by `scale` (in sprite
+  // pixels per scene pixel `unit`): scene to upright sprite is q = sp + R(-angle) (p - pivot) /
+  // (scale * unit), frame (fx, fy) is scene (kSceneWidth - 1 - fy, fx), and upright (u, v) is
+  // (v, uprightWidth - u) in the turned sprite, offset by its border.
+  auto place = [&](const Sprite& sprite, double unit, double px, double py, double angle, double scale, Box& box) {
+    const double c = std::cos(angle), s = std::sin(angle), k = 1.0 / (scale * unit);
     const double spx = pivotSpriteX / unit, spy = pivotSpriteY / unit;
-    // Scene to sprite: q = sp + R(-angle) (p - pivot) / (scale * unit).
-    const double k = 1.0 / (scale * unit);
-    // Frame (fx, fy) is scene (kSceneWidth - 1 - fy, fx).
-    auto toSprite = [&](double fx, double fy, double& u, double& v) {
-      const double sx = kSceneWidth - 1 - fy + 0.5 - px, sy = fx + 0.5 - py;
-      u = spx + k * (c * sx + s * sy);
-      v = spy + k * (-s * sx + c * sy);
-    };
-    // The frame box: the sprite's corners placed forwards.
-    Box box{kWidth, kHeight, 0, 0};
-    const double corners[4][2] = {{0, 0},
-                                  {static_cast<double>(sprite.width), 0},
-                                  {0, static_cast<double>(sprite.height)},
-                                  {static_cast<double>(sprite.width), static_cast<double>(sprite.height)}};
-    for (const auto& q : corners) {
-      const double dx = (q[0] - spx) * scale * unit, dy = (q[1] - spy) * scale * unit;
-      const double sx = px + c * dx - s * dy, sy = py + s * dx + c * dy;
-      const double fx = sy, fy = kSceneWidth - 1 - sx;
-      box.x0 = std::min(box.x0, static_cast<int>(std::floor(fx)) - 1);
-      box.x1 = std::max(box.x1, static_cast<int>(std::ceil(fx)) + 2);
-      box.y0 = std::min(box.y0, static_cast<int>(std::floor(fy)) - 1);
-      box.y1 = std::max(box.y1, static_cast<int>(std::ceil(fy)) + 2);
-    }
-    box.x0 = std::max(box.x0, 0);
-    box.y0 = std::max(box.y0, 0);
-    box.x1 = std::min(box.x1, kWidth);
-    box.y1 = std::min(box.y1, kHeight);
-    double u0, v0, u1, v1;
-    toSprite(0, 0, u0, v0);
-    toSprite(1, 0, u1, v1);
-    const auto du = static_cast<float>(u1 - u0), dv = static_cast<float>(v1 - v0);
-    for (int fy = box.y0; fy < box.y1; ++fy) {
-      double ru, rv;
-      toSprite(box.x0, fy, ru, rv);
-      auto u = static_cast<float>(ru), v = static_cast<float>(rv);
-      std::uint32_t* d = dst + static_cast<std::size_t>(fy) * kWidth;
-      for (int fx = box.x0; fx < box.x1; ++fx, u += du, v += dv) {
-        const std::uint32_t texel = Sample(sprite.texels, sprite.width, sprite.height, u, v);
-        if (texel) d[fx] = blend(d[fx], texel);
+    const double sx0 = kSceneWidth - 0.5 - px, sy0 = 0.5 - py;  // scene offsets of frame (0, 0)
+    const double border = Sprite::kPad - 0.5;
+    Mapping m{spy + border + k * (-s * sx0 + c * sy0), k * c, k * s,
+              sprite.uprightWidth + border - spx - k * (c * sx0 + s * sy0), -k * s, k * c};
+    // The box: the sprite's corners placed forwards (the inverse of the rotation above).
+    double fx0 = 1e9, fy0 = 1e9, fx1 = -1e9, fy1 = -1e9;
+    for (const double cx : {0.0, sprite.width - 1.0})
+      for (const double cy : {0.0, sprite.height - 1.0}) {
+        const double dx = cx - m.x0, dy = cy - m.y0;
+        const double fx = (c * dx - s * dy) / k, fy = (s * dx + c * dy) / k;
+        fx0 = std::min(fx0, fx), fx1 = std::max(fx1, fx), fy0 = std::min(fy0, fy), fy1 = std::max(fy1, fy);
       }
-    }
+    box = {std::max(0, static_cast<int>(std::floor(fx0)) - 1), std::max(0, static_cast<int>(std::floor(fy0)) - 1),
+           std::min(kWidth, static_cast<int>(std::ceil(fx1)) + 2), std::min(kHeight, static_cast<int>(std::ceil(fy1)) + 2)};
+    return m;
   };
 
   const double px = kPivotSceneX + pose.dx + shakeX, py = kPivotSceneY + pose.dy + shakeY;
-  // The shadow falls down and to the right on the wall behind, a little larger.
-  place(shadow_, kShadowStep, px + 26, py + 30, pose.angle * 0.9, pose.scale * 1.03,
-        [](std::uint32_t d, std::uint32_t texel) {
-          const std::uint32_t keep = 256 - ((texel >> 24) * 80 >> 8);
-          const std::uint32_t rb = ((d & 0x00ff00ff) * keep >> 8) & 0x00ff00ff;
-          const std::uint32_t g = ((d & 0x0000ff00) * keep >> 8) & 0x0000ff00;
-          return rb | g | 0xff000000u;
-        });
-  place(hand_, 1.0, px, py, pose.angle, pose.scale, [](std::uint32_t d, std::uint32_t texel) {
-    const std::uint32_t keep = 255 - (texel >> 24);
-    const std::uint32_t rb = (((d & 0x00ff00ff) * keep + 0x00800080) >> 8) & 0x00ff00ff;
-    const std::uint32_t g = (((d & 0x0000ff00) * keep + 0x00008000) >> 8) & 0x0000ff00;
-    return ((rb | g) + (texel & 0x00ffffff)) | 0xff000000u;
-  });
+  // The shadow falls down and to the right on the wall behind, a little larger. It is soft, so
+  // its coverage is sampled every 4 pixels and filled in between.
+  Box shadowBox{};
+  const Mapping sm = place(shadow_, kShadowStep, px + 26, py + 30, pose.angle * 0.9, pose.scale * 1.03, shadowBox);
+  const int gx0 = shadowBox.x0 / 4, gy0 = shadowBox.y0 / 4;
+  const int gw = (shadowBox.x1 + 3) / 4 - gx0 + 1, gh = (shadowBox.y1 + 3) / 4 - gy0 + 1;
+  // Scratch kept by the thread: a steady stream allocates nothing.
+  thread_local std::vector<std::uint16_t> grid, column, keep;
+  grid.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
+  column.resize(static_cast<std::size_t>(gw));
+  keep.resize(4 * static_cast<std::size_t>(gw));  // from frame column 4 gx0
+  const std::int32_t gdx = Fixed(4 * sm.xdx), gdy = Fixed(4 * sm.ydx);
+  const std::int32_t xMax = (shadow_.width - 2) << 16, yMax = (shadow_.height - 2) << 16;
+  for (int j = 0; j < gh; ++j) {
+    const double fx = 4.0 * gx0, fy = 4.0 * (gy0 + j);
+    std::int32_t x = Fixed(sm.X(fx, fy)), y = Fixed(sm.Y(fx, fy));
+    std::uint16_t* g = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
+    for (int i = 0; i < gw; ++i, x += gdx, y += gdy)
+      if (x >= 0 && y >= 0 && x < xMax && y < yMax)
+        g[i] = static_cast<std::uint16_t>(kernels::Bilinear(shadow_.texels.data(), shadow_.width, x, y) >> 24);
+  }
+
+  Box handBox{};
+  const Mapping hm = place(hand_, 1.0, px, py, pose.angle, pose.scale, handBox);
+  const std::int32_t hdx = Fixed(hm.xdx), hdy = Fixed(hm.ydx);
+  const kernels::CompositeFn composite = kernels::CompositeBilinear();
+  const kernels::AddNoiseFn addNoise = kernels::AddNoise();
+  const kernels::ExpandWallFn expandWall = kernels::ExpandWall();
 
   // Exposure breathing and sensor noise: luminance noise on every channel, a little colour
   // noise between red and blue.
   const int gain = 256 + static_cast<int>(std::lround(3.0 * std::sin(2 * kPi * t * 0.7)));
-  const std::size_t mask = noise_.size() - 1;
+
   for (int fy = 0; fy < kHeight; ++fy) {
-    const std::uint32_t seed = Hash(static_cast<std::uint32_t>(frameNumber * 2654435761u) ^ static_cast<std::uint32_t>(fy) * 40503u);
-    std::size_t luma = seed & mask, chroma = (seed >> 16) & mask;
-    auto* p = reinterpret_cast<std::uint8_t*>(dst + static_cast<std::size_t>(fy) * kWidth);
-    for (int fx = 0; fx < kWidth; ++fx, p += 4) {
-      const int n = noise_[luma], cn = noise_[chroma] / 3;
-      luma = (luma + 1) & mask;
-      chroma = (chroma + 7) & mask;
-      p[0] = static_cast<std::uint8_t>(std::clamp((p[0] * gain >> 8) + n + cn, 0, 255));
-      p[1] = static_cast<std::uint8_t>(std::clamp((p[1] * gain >> 8) + n, 0, 255));
-      p[2] = static_cast<std::uint8_t>(std::clamp((p[2] * gain >> 8) + n - cn, 0, 255));
+    std::uint32_t* row = dst + static_cast<std::size_t>(fy) * kWidth;
+    // Scene shift (ox, oy) is frame shift (oy, -ox).
+    expandWall(wall_.data() + static_cast<std::size_t>(fy + ox + kMargin) * static_cast<std::size_t>(wallWidth_) +
+                   static_cast<std::size_t>(kMargin - oy),
+               row, kWidth);
+
+    if (fy >= shadowBox.y0 && fy < shadowBox.y1) {
+      // Between the grid rows, then 4 pixels a cell between its columns; only cells with shadow.
+      const int j = fy / 4 - gy0, l = fy % 4;
+      const std::uint16_t* g0 = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
+      const std::uint16_t* g1 = g0 + gw;
+      int from = gw, to = 0;
+      for (int i = 0; i < gw; ++i) {
+        const int a = g0[i] * (4 - l) + g1[i] * l;
+        column[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(a);
+        if (a) from = std::min(from, i), to = i + 1;
+      }
+      from = std::max(0, from - 1);
+      to = std::min(to, gw - 1);
+      for (int i = from; i < to; ++i) {
+        const int left = column[static_cast<std::size_t>(i)], step = column[static_cast<std::size_t>(i) + 1] - left;
+        std::uint16_t* k = keep.data() + 4 * i;
+        for (int q = 0; q < 4; ++q) k[q] = static_cast<std::uint16_t>(256 - (((left * 4 + step * q + 8) >> 4) * 80 >> 8));
+      }
+      const int x0 = std::max(shadowBox.x0, 4 * (gx0 + from)), x1 = std::min(shadowBox.x1, 4 * (gx0 + to));
+      if (x0 < x1) kernels::Darken(row + x0, keep.data() + (x0 - 4 * gx0), x1 - x0);
     }
+
+    if (fy >= handBox.y0 && fy < handBox.y1) {
+      // Four taps inside the texels, with room for the 16.16 steps' rounding.
+      const double xr = hm.X(0, fy), yr = hm.Y(0, fy);
+      int rowFrom = handBox.x0, rowTo = handBox.x1;
+      Narrow(xr, hm.xdx, 0.01, hand_.width - 1.01, rowFrom, rowTo);
+      Narrow(yr, hm.ydx, 0.01, hand_.height - 1.01, rowFrom, rowTo);
+      // In runs of 64 pixels: the sprite rows a run crosses say which columns can be covered.
+      for (int run = rowFrom; run < rowTo; run += 64) {
+        int from = run, to = std::min(run + 64, rowTo);
+        if (from >= to) continue;
+        const double ya = yr + hm.ydx * from, yb = yr + hm.ydx * (to - 1);
+        const int r0 = static_cast<int>(std::min(ya, yb)), r1 = std::min(hand_.height - 1, static_cast<int>(std::max(ya, yb)) + 1);
+        int first = hand_.width, last = -1;
+        for (int r = r0; r <= r1; ++r) {
+          first = std::min(first, hand_.first[static_cast<std::size_t>(r)]);
+          last = std::max(last, hand_.last[static_cast<std::size_t>(r)]);
+        }
+        if (first > last) continue;
+        Narrow(xr, hm.xdx, first - 1.0, last + 1.0, from, to);
+        composite(row + from, to - from, hand_.texels.data(), hand_.width, Fixed(xr + hm.xdx * from),
+                  Fixed(yr + hm.ydx * from), hdx, hdy);
+      }
+    }
+
+    const std::uint32_t seed = Hash(static_cast<std::uint32_t>(frameNumber * 2654435761u) ^ static_cast<std::uint32_t>(fy) * 40503u);
+    const std::size_t luma = seed & kNoiseMask, chroma = ((seed >> 16) & kNoiseMask) * kChromaStepInverse & kNoiseMask;
+    addNoise(row, kWidth, gain, lumaNoise_.data() + luma, chromaNoise_.data() + chroma);
+    // The luminance while the row is in the cache (libyuv's "ABGR" is R, G, B, A in memory).
+    libyuv::ABGRToJ400(reinterpret_cast<const std::uint8_t*>(row), kWidth * 4,
+                       out.luma.data() + static_cast<std::size_t>(fy) * kWidth, kWidth, kWidth, 1);
   }
+  out.opaque = true;  // every row's alpha is set by the noise
 }
 
 }  // namespace camera

@@ -62,7 +62,6 @@ void BuiltinProducer::Loop(LatestFrameSlot* slot) {
     lock.unlock();
     Frame& back = slot->Back();
     scene_->Render(std::chrono::duration<double>(now - begin).count(), ++sequence, back);
-    FillLuminance(back);
     back.sequence = sequence;
     slot->Publish();
     // A late frame does not make the next ones hurry: the clock is set from now.

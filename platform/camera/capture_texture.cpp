@@ -69,6 +69,8 @@ void CaptureTexture::FrameStep() {
   if (!SwapPixels(frame->pixels, frame->width, frame->height)) return;
   if (hasLuma) luma_.swap(frame->luma);
   else luma_.clear();
+  opaque_ = frame->opaque;
+  opaqueVersion_ = Version();
   ++framesShown_;
 }
 

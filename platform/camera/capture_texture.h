@@ -44,7 +44,12 @@ class CaptureTexture : public ui::Texture {
   // The shown picture's luminance (full-range BT.601, Width() x Height(), rows packed, top row
   // first); empty until the first real picture. Changes with Version().
   std::span<const std::uint8_t> Luminance() const { return luma_; }
+  std::span<const std::uint8_t> LuminancePlane() const override {
+    return luma_.size() == static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height()) ? luma_
+                                                                                                   : std::span<const std::uint8_t>{};
+  }
 
+  bool KnownOpaque() const override { return opaque_ && opaqueVersion_ == Version(); }
   // Once per host frame (camera::CameraSystem): takes the newest picture into the texture.
   void FrameStep();
 
@@ -54,6 +59,8 @@ class CaptureTexture : public ui::Texture {
   bool paused_ = false;
   std::uint64_t framesShown_ = 0;
   std::vector<std::uint8_t> luma_;
+  bool opaque_ = false;  // the producer made the shown picture opaque (while still version opaqueVersion_)
+  std::uint64_t opaqueVersion_ = 0;
   LatestFrameSlot slot_;                     // outlives the producer that writes it
   std::unique_ptr<FrameProducer> producer_;  // while the device is open
 };

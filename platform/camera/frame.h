@@ -17,10 +17,14 @@ struct Frame {
   std::vector<host::Color32> pixels;
   std::vector<std::uint8_t> luma;
   std::uint64_t sequence = 0;  // counts the frames a producer delivered, from 1
+  // Every alpha is 255: set by producers whose pictures are so by construction, so a renderer
+  // need not look. Size() clears it.
+  bool opaque = false;
 
   void Size(int w, int h) {
     width = w;
     height = h;
+    opaque = false;
     const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
     pixels.resize(n);
     luma.resize(n);

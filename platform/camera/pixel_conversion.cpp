@@ -54,6 +54,7 @@ bool PixelConverter::Yuyv(const std::uint8_t* data, std::size_t bytes, int strid
                        out.luma.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
                        width, rows);
   }
+  out.opaque = true;  // libyuv writes alpha 255
   return true;
 }
 
@@ -67,6 +68,7 @@ bool PixelConverter::Nv12(const std::uint8_t* data, std::size_t bytes, int strid
   // libyuv's "ABGR" is R, G, B, A in memory: the texture's order.
   libyuv::NV12ToABGR(data, stride, data + luma, stride, out.Bytes(), width * 4, width, height);
   FillLuminance(out);
+  out.opaque = true;
   return true;
 }
 
@@ -93,6 +95,7 @@ bool PixelConverter::Mjpeg(const std::uint8_t* data, std::size_t bytes, Frame& o
     return fail(tjGetErrorStr2(tj));
   }
   FillLuminance(out);
+  out.opaque = true;  // decoded into RGBA with alpha 255
   return true;
 }
 

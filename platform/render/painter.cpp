@@ -292,7 +292,12 @@ bool Painter::DrawTextureThroughTable(const Quad& quad, const std::shared_ptr<co
   if (!(QuadMap(quad) * uvToElement * texelToUv).Invert(fbToTexel) || !IsQuarterTurn(fbToTexel)) return false;
   const Turned* t = TurnedFor(texture, fbToTexel.m.data(), whole.x, whole.y, whole.w, whole.h);
   const std::size_t stride = static_cast<std::size_t>(target_->Width());
-  const LumaSource source{LumaSource::Kind::Rgba, view->bytes, view->stride};
+  // A camera frame's own luminance plane, where it has one: a quarter of the bytes to read.
+  const std::span<const std::uint8_t> plane = texture.LuminancePlane();
+  const LumaSource source =
+      plane.size() == static_cast<std::size_t>(texture.Width()) * static_cast<std::size_t>(texture.Height())
+          ? LumaSource{LumaSource::Kind::Plane, plane.data(), static_cast<std::size_t>(texture.Width())}
+          : LumaSource{LumaSource::Kind::Rgba, view->bytes, view->stride};
   return TurnScaleThroughTable(t->plan, source, box.x - whole.x, box.y - whole.y, box.w, box.h,
                                target_->Pixels() + static_cast<std::size_t>(box.y) * stride + box.x, stride, table);
 }

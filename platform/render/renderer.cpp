@@ -62,6 +62,7 @@ void Renderer::RenderFrame() {
       chain_.Apply(strip, count);
     }
     overlayLayer_.Replay(painter);
+    if (stripDrawn_) stripDrawn_(y, rows);
   }
   // Drawn: the layers may let go of their textures, and views of textures now gone can go.
   cameraLayer_.Clear();

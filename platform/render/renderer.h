@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "platform/render/draw_list.h"
@@ -44,6 +45,10 @@ class Renderer {
   bool GreyFastPath() const { return greyFastPath_; }
   // Strips drawn the one-pass way in the last frame.
   int GreyStrips() const { return greyStrips_; }
+  // Called with each strip's first row and its row count once the strip is final, while its
+  // rows are still in the cache (a window scales the picture down as it is drawn). One
+  // listener; an empty function removes it.
+  void OnStripDrawn(std::function<void(int y, int rows)> drawn) { stripDrawn_ = std::move(drawn); }
 
  private:
   Framebuffer framebuffer_;
@@ -54,6 +59,7 @@ class Renderer {
   int stripRows_ = 64;
   bool greyFastPath_ = true;
   int greyStrips_ = 0;
+  std::function<void(int, int)> stripDrawn_;
   int hookId_ = 0;
   int frames_ = 0;
 };

@@ -3,6 +3,8 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
 
 #include "platform/ui/texture.h"
 
@@ -17,6 +19,25 @@ void TextureCache::Release(Entry& e) {
   e.view = {};
 }
 
+namespace {
+
+// Whether every alpha is 255: the pixels ANDed together a block at a time (the loop vectorises;
+// a camera frame is looked at whole every time it changes), stopping at the first block that
+// has a translucent pixel.
+bool AllOpaque(std::span<const host::Color32> pixels) {
+  const auto* p = reinterpret_cast<const std::uint32_t*>(pixels.data());
+  constexpr std::size_t kBlock = 1024;
+  for (std::size_t at = 0; at < pixels.size(); at += kBlock) {
+    const std::size_t end = std::min(pixels.size(), at + kBlock);
+    std::uint32_t all = 0xffffffffu;
+    for (std::size_t i = at; i < end; ++i) all &= p[i];
+    if ((all >> 24) != 0xff) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TextureCache::Build(Entry& e, const ui::Texture& t) {
   Release(e);
   e.version = t.Version();
@@ -24,7 +45,7 @@ void TextureCache::Build(Entry& e, const ui::Texture& t) {
   e.height = static_cast<std::size_t>(t.Height());
   const auto pixels = t.Pixels();
   if (pixels.empty()) return;
-  const bool opaque = std::all_of(pixels.begin(), pixels.end(), [](host::Color32 c) { return c.a == 255; });
+  const bool opaque = t.KnownOpaque() || AllOpaque(pixels);
   const int stride = t.Width() * 4;
   if (opaque) {
     e.premultiplied.clear();

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "platform/host/host.h"
 #include "platform/host/log.h"
@@ -22,6 +24,24 @@ void DefaultSize(int fbW, int fbH, int& w, int& h) {
                                0.9f * static_cast<float>(usable.h) / static_cast<float>(fbH));
   w = std::max(64, static_cast<int>(static_cast<float>(fbW) * scale));
   h = std::max(64, static_cast<int>(static_cast<float>(fbH) * scale));
+}
+
+// True when the renderer draws on the processor: SDL's own, or OpenGL whose driver is a software
+// rasterizer (a virtual X server has no other). Its scaling then costs a frame's worth of
+// processor time on a pool of threads, more than scaling into the window surface directly.
+bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
+  if (!info.name || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  std::string lower(reinterpret_cast<const char*>(name));
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
+         lower.find("software") != std::string::npos;
 }
 
 }  // namespace
@@ -49,7 +69,15 @@ std::unique_ptr<Window> Window::Open(int fbW, int fbH, const Options& options) {
     return nullptr;  // the destructor releases the video subsystem
   }
   w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->renderer_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!w->renderer_ || DrawsOnTheProcessor(w->renderer_)) {
+    // The window surface, written directly; SDL must not put a renderer of its own behind it.
+    if (w->renderer_) SDL_DestroyRenderer(w->renderer_);
+    w->renderer_ = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w->surfaceMode_ = SDL_GetWindowSurface(w->window_) != nullptr;
+    if (w->surfaceMode_) return w;
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (!w->renderer_) {
     host::Log(std::string("no window renderer: ") + SDL_GetError());
     return nullptr;
@@ -78,12 +106,35 @@ void Window::Install(render::Renderer& renderer) {
     ui::EventSystem::Current().ProcessPending();
   });
   presentHook_ = h.AddFrameHook(host::FramePhase::Present, [this, &renderer] { Present(renderer.Target()); });
+  if (surfaceMode_) {
+    // Each strip goes onto the surface as soon as it is drawn; a window gone first is not called.
+    self_ = std::make_shared<Window*>(this);
+    std::weak_ptr<Window*> self = self_;
+    render::Renderer* r = &renderer;
+    renderer.OnStripDrawn([self, r](int y, int rows) {
+      if (const auto window = self.lock()) (*window)->StripDrawn(r->Target(), y, rows);
+    });
+  }
+}
+
+void Window::StripDrawn(const render::Framebuffer& fb, int y, int rows) {
+  if (y == 0) {
+    bandSurface_ = SDL_GetWindowSurface(window_);
+    if (!bandSurface_) {
+      presenter_.Reset();
+      return;
+    }
+    presenter_.Begin(*bandSurface_, fb.Width(), fb.Height());
+  }
+  if (!presenter_.Advance(fb.Pixels(), y + rows)) presenter_.Reset();
 }
 
 Geometry Window::CurrentGeometry() const {
   Geometry g;
   SDL_GetWindowSize(window_, &g.windowWidth, &g.windowHeight);
-  if (SDL_GetRendererOutputSize(renderer_, &g.outputWidth, &g.outputHeight) != 0) {
+  if (surfaceMode_) {
+    SDL_GetWindowSizeInPixels(window_, &g.outputWidth, &g.outputHeight);
+  } else if (SDL_GetRendererOutputSize(renderer_, &g.outputWidth, &g.outputHeight) != 0) {
     g.outputWidth = g.windowWidth;
     g.outputHeight = g.windowHeight;
   }
@@ -141,6 +192,10 @@ void Window::PumpEvents() {
 void Window::Present(const render::Framebuffer& fb) {
   framebufferWidth_ = fb.Width();
   framebufferHeight_ = fb.Height();
+  if (surfaceMode_) {
+    PresentOnSurface(fb);
+    return;
+  }
   if (!texture_ || textureWidth_ != fb.Width() || textureHeight_ != fb.Height()) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -169,6 +224,31 @@ void Window::Present(const render::Framebuffer& fb) {
     }
   }
   SDL_RenderPresent(renderer_);
+  ++presents_;
+}
+
+void Window::PresentOnSurface(const render::Framebuffer& fb) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  // Shown strip by strip as it was drawn, unless the frame was not drawn here in full.
+  const bool shown = surface && surface == bandSurface_ && presenter_.Complete();
+  presenter_.Reset();
+  if (!surface || (!shown && !presenter_.Present(fb.Pixels(), fb.Width(), fb.Height(), *surface))) {
+    if (!surfaceFailed_) host::Log(std::string("window surface failed: ") + SDL_GetError());
+    surfaceFailed_ = true;
+    return;
+  }
+  surfaceFailed_ = false;
+  if (keepPresented_) {
+    presented_.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
+    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, presented_.data(), surface->w * 4) == 0) {
+      presentedWidth_ = surface->w;
+      presentedHeight_ = surface->h;
+    } else {
+      presentedWidth_ = presentedHeight_ = 0;
+    }
+  }
+  SDL_UpdateWindowSurface(window_);
   ++presents_;
 }
 

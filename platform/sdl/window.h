@@ -7,10 +7,12 @@
 
 #include "platform/host/math_types.h"
 #include "platform/sdl/input_translator.h"
+#include "platform/sdl/surface_presenter.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 
 namespace render {
 class Framebuffer;
@@ -23,7 +25,9 @@ namespace sdl {
 // scaled to fit with letterboxing, and feeds mouse, touch and keys to the UI and the app.
 // Escape (or the back key) calls onBack, which quits by default; closing the window quits
 // (the host's quit: the app's quit event, the preference store saved). Minimising and restoring
-// the window pause and resume the app; focus changes reach it as focus events.
+// the window pause and resume the app; focus changes reach it as focus events. Where the only
+// renderer draws on the processor (a virtual X server), the frame goes straight onto the
+// window surface instead.
 class Window {
  public:
   struct Options {
@@ -58,10 +62,17 @@ class Window {
 
  private:
   Window() = default;
+  void PresentOnSurface(const render::Framebuffer& framebuffer);
+  void StripDrawn(const render::Framebuffer& framebuffer, int y, int rows);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  bool surfaceMode_ = false;  // no renderer: the frame is scaled onto the window surface
+  bool surfaceFailed_ = false;
+  SurfacePresenter presenter_;
+  SDL_Surface* bandSurface_ = nullptr;  // the surface this frame's strips went onto
+  std::shared_ptr<Window*> self_;       // the renderer's strip listener holds it weakly
   int textureWidth_ = 0, textureHeight_ = 0;
   int framebufferWidth_ = 0, framebufferHeight_ = 0;
   InputTranslator input_;

@@ -42,6 +42,13 @@ class Texture {
   std::uint64_t Version() const { return version_; }
   void MarkChanged() { ++version_; }
 
+  // The picture's luminance where its producer keeps it anyway (a camera frame): Width() x
+  // Height() bytes, rows packed, full-range BT.601 of the current pixels, so a grey view can be
+  // drawn from a quarter of the bytes. Empty when there is none.
+  virtual std::span<const std::uint8_t> LuminancePlane() const { return {}; }
+  // True when the producer knows every pixel is opaque, so a renderer need not look at them all.
+  virtual bool KnownOpaque() const { return false; }
+
  private:
   int width_ = 0;
   int height_ = 0;
