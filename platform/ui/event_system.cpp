@@ -7,6 +7,7 @@
 #include "platform/host/callback_guard.h"
 #include "platform/host/host.h"
 #include "platform/host/log.h"
+#include "platform/host/scratch_vector.h"
 #include "platform/ui/box_collider_2d.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_handlers.h"
@@ -169,7 +170,15 @@ void EventSystem::ProcessPending() {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(host::Vector2 screen) {
   std::vector<RaycastResult> hits;
-  const std::vector<DrawItem> items = CollectDrawOrder();
+  RaycastAll(screen, hits);
+  return hits;
+}
+
+void EventSystem::RaycastAll(host::Vector2 screen, std::vector<RaycastResult>& hits) {
+  hits.clear();
+  host::ScratchVector<DrawItem> drawOrder;
+  CollectDrawOrder(*drawOrder);
+  const std::vector<DrawItem>& items = *drawOrder;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = it->graphic;
     if (!g->RaycastTarget() || !CanvasGroup::AllowsRaycasts(g->sceneObject())) continue;
@@ -181,7 +190,6 @@ std::vector<RaycastResult> EventSystem::RaycastAll(host::Vector2 screen) {
     r.depth = it->depth;
     hits.push_back(r);
   }
-  return hits;
 }
 
 host::SceneObject* EventSystem::RaycastTop(host::Vector2 screen) {
@@ -220,8 +228,11 @@ void EventSystem::Step(const Sample& sample) {
 
   MouseShapes(position, pressed, released, held);
 
-  const std::vector<RaycastResult> hits = RaycastAll(position);
-  pointer_.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  {
+    host::ScratchVector<RaycastResult> hits;
+    RaycastAll(position, *hits);
+    pointer_.pointerCurrentRaycast = hits->empty() ? RaycastResult{} : hits->front();
+  }
   const host::Ref<host::SceneObject> over = pointer_.pointerCurrentRaycast.sceneObject;
 
   if (pressed) {
