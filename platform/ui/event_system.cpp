@@ -38,11 +38,12 @@ template <class Handler>
 bool Execute(host::SceneObject* target, PointerEventData& data,
              void (Handler::*method)(PointerEventData&), const char* what) {
   if (!target || !target->IsAlive()) return false;
-  std::vector<host::Ref<host::Component>> snapshot;
-  for (host::Component* c : target->Components())
-    if (dynamic_cast<Handler*>(c)) snapshot.emplace_back(c);
+  host::ScratchVector<host::Ref<host::Component>> snapshot;
+  target->ForEachComponent<host::Component>([&](host::Component& c) {
+    if (dynamic_cast<Handler*>(&c)) snapshot->emplace_back(&c);
+  });
   bool handled = false;
-  for (const auto& ref : snapshot) {
+  for (const auto& ref : *snapshot) {
     host::Component* c = ref.Get();
     if (!c || !ShouldReceive(*c)) continue;
     auto* h = dynamic_cast<Handler*>(c);
@@ -54,9 +55,8 @@ bool Execute(host::SceneObject* target, PointerEventData& data,
 
 template <class Handler>
 bool CanHandle(const host::SceneObject& o) {
-  for (host::Component* c : o.Components())
-    if (dynamic_cast<Handler*>(c) && ShouldReceive(*c)) return true;
-  return false;
+  return !o.ForEachComponent<host::Component>(
+      [](host::Component& c) { return !(dynamic_cast<Handler*>(&c) && ShouldReceive(c)); });
 }
 
 // The nearest object at or above `start` with a receiving handler of the kind.
@@ -77,10 +77,11 @@ host::SceneObject* ExecuteHierarchy(host::SceneObject* start, PointerEventData& 
 
 void SendMouse(host::SceneObject* target, void (MouseHandler::*method)(), const char* what) {
   if (!target || !target->IsAlive()) return;
-  std::vector<host::Ref<host::Component>> snapshot;
-  for (host::Component* c : target->Components())
-    if (dynamic_cast<MouseHandler*>(c)) snapshot.emplace_back(c);
-  for (const auto& ref : snapshot) {
+  host::ScratchVector<host::Ref<host::Component>> snapshot;
+  target->ForEachComponent<host::Component>([&](host::Component& c) {
+    if (dynamic_cast<MouseHandler*>(&c)) snapshot->emplace_back(&c);
+  });
+  for (const auto& ref : *snapshot) {
     host::Component* c = ref.Get();
     if (!c || !ShouldReceive(*c)) continue;
     auto* h = dynamic_cast<MouseHandler*>(c);
@@ -88,10 +89,8 @@ void SendMouse(host::SceneObject* target, void (MouseHandler::*method)(), const 
   }
 }
 
-std::vector<host::Ref<host::SceneObject>> ChainUpTo(host::SceneObject* from, host::SceneObject* stop) {
-  std::vector<host::Ref<host::SceneObject>> chain;
+void ChainUpTo(host::SceneObject* from, host::SceneObject* stop, std::vector<host::Ref<host::SceneObject>>& chain) {
   for (host::SceneObject* o = from; o && o != stop; o = o->Parent()) chain.emplace_back(o);
-  return chain;
 }
 
 host::SceneObject* CommonRoot(host::SceneObject* a, host::SceneObject* b) {
@@ -352,16 +351,17 @@ void EventSystem::ExitAndEnter(host::SceneObject* newEnter) {
 
   host::SceneObject* root = CommonRoot(old, newEnter);
   // Both chains are taken before any handler runs: a handler may move or destroy objects.
-  const auto exits = ChainUpTo(old, root);
-  const auto enters = ChainUpTo(newEnter, root);
-  for (const auto& e : exits) {
+  host::ScratchVector<host::Ref<host::SceneObject>> exits, enters;
+  ChainUpTo(old, root, *exits);
+  ChainUpTo(newEnter, root, *enters);
+  for (const auto& e : *exits) {
     std::erase(hovered_, e);
     Execute<PointerExitHandler>(e.Get(), d, &PointerExitHandler::OnPointerExit, "OnPointerExit");
   }
   d.pointerEnter = newEnter;
   // hovered_ stays deepest first, so leaving everything exits children before their parents.
   std::size_t at = 0;
-  for (const auto& e : enters) {
+  for (const auto& e : *enters) {
     if (!e.Get()) continue;
     Execute<PointerEnterHandler>(e.Get(), d, &PointerEnterHandler::OnPointerEnter, "OnPointerEnter");
     hovered_.insert(hovered_.begin() + static_cast<std::ptrdiff_t>(at++), e);
