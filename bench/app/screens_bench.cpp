@@ -95,7 +95,10 @@ void MeasureFrames(benchmark::State& state) {
   ms.reserve(kMeasuredFrames);
   host::Host& h = host::Host::Instance();
   const std::uint64_t allocsBefore = AllocationCount();
+  std::uint64_t allocsAtHalf = allocsBefore;
+  const std::size_t half = static_cast<std::size_t>(state.max_iterations / 2);
   for (auto _ : state) {
+    if (ms.size() == half) allocsAtHalf = AllocationCount();
     const auto start = std::chrono::steady_clock::now();
     h.Step(kFrame);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
@@ -103,10 +106,15 @@ void MeasureFrames(benchmark::State& state) {
     ms.push_back(took.count() * 1000);
   }
   const std::uint64_t allocs = AllocationCount() - allocsBefore;
+  // The second half alone: a screen's opening movement (a sheet sliding in, a button's bounce)
+  // is over by then.
+  const std::uint64_t steadyAllocs = AllocationCount() - allocsAtHalf;
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["worst_ms"] = ms.back();
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(ms.size());
+  state.counters["steady_allocs_per_frame"] =
+      static_cast<double>(steadyAllocs) / static_cast<double>(ms.size() - half);
 }
 
 #define SCREEN_BENCH(Name, ...)                 \

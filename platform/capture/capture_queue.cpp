@@ -78,6 +78,11 @@ void CaptureQueue::Run() {
 }
 
 void CaptureQueue::Deliver() {
+  // Runs every frame: an empty deque is not free to make, so look first.
+  {
+    std::lock_guard lock(mutex_);
+    if (finished_.empty()) return;
+  }
   std::deque<Entry> done;
   {
     std::lock_guard lock(mutex_);

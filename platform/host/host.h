@@ -55,6 +55,13 @@ class Host {
   SceneObject* FindWithTag(std::string_view tag) const;
   SceneObject* Find(std::string_view name) const;
   std::vector<SceneObject*> Objects() const;
+  // First live object, in creation order, for which match(object) holds; lists nothing.
+  template <class P>
+  SceneObject* FirstObject(P&& match) const {
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+      if (SceneObject* o = objects_[i].get(); o->IsAlive() && match(*o)) return o;
+    return nullptr;
+  }
 
   // --- scenes ---
   void RegisterScene(std::string name, std::function<void()> builder);

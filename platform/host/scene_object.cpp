@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/host.h"
+#include "platform/host/scratch_vector.h"
 
 namespace host {
 
@@ -35,11 +36,11 @@ void SceneObject::PropagateActive(bool wasActive) {
     // The root changed; below it, an object that is inactive itself was and stays inactive.
     static void Apply(SceneObject* o, bool nowActive, bool root) {
       if ((!root && !o->activeSelf_) || o->destroyRequested_) return;
-      std::vector<Ref<Behaviour>> behaviours;
+      ScratchVector<Ref<Behaviour>> behaviours;
       for (const auto& c : o->components_)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours->emplace_back(b);
       const Ref<SceneObject> self(o);
-      for (const Ref<Behaviour>& ref : behaviours) {
+      for (const Ref<Behaviour>& ref : *behaviours) {
         Behaviour* b = ref.Get();
         if (!self.Get() || o->ActiveInHierarchy() != nowActive) return;
         if (!b || !b->enabled_) continue;
@@ -52,8 +53,9 @@ void SceneObject::PropagateActive(bool wasActive) {
         }
       }
       if (!self.Get()) return;
-      std::vector<Ref<SceneObject>> children(o->children_.begin(), o->children_.end());
-      for (const Ref<SceneObject>& child : children)
+      ScratchVector<Ref<SceneObject>> children;
+      children->assign(o->children_.begin(), o->children_.end());
+      for (const Ref<SceneObject>& child : *children)
         if (SceneObject* c = child.Get(); c && c->parent_ == o) Apply(c, nowActive, false);
     }
   };

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,25 @@ class SceneObject : public HostObject {
       if (c->IsAlive())
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     return out;
+  }
+  // Calls visit(T&) for each live T, as GetComponents lists them, without making the list; a
+  // visitor returning bool stops the walk by returning false (the call then returns false).
+  // Components attached meanwhile are not visited; liveness is checked as each one comes up.
+  template <class T, class F>
+  bool ForEachComponent(F&& visit) const {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count && i < components_.size(); ++i) {
+      Component* c = components_[i].get();
+      if (!c->IsAlive()) continue;
+      auto* t = dynamic_cast<T*>(c);
+      if (!t) continue;
+      if constexpr (std::is_void_v<std::invoke_result_t<F&, T&>>) {
+        visit(*t);
+      } else {
+        if (!visit(*t)) return false;
+      }
+    }
+    return true;
   }
   template <class T>
   T* GetComponentInChildren() {

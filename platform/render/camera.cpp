@@ -5,19 +5,25 @@
 
 namespace render {
 
-std::vector<const ImageEffect*> Camera::ActiveEffects() const {
-  std::vector<const ImageEffect*> out;
-  for (ImageEffect* e : sceneObject().GetComponents<ImageEffect>())
-    if (e->IsActiveAndEnabled()) out.push_back(e);
-  return out;
+std::span<const ImageEffect* const> Camera::ActiveEffects() const {
+  activeEffects_.clear();
+  sceneObject().ForEachComponent<ImageEffect>([&](ImageEffect& e) {
+    if (e.IsActiveAndEnabled()) activeEffects_.push_back(&e);
+  });
+  return activeEffects_;
 }
 
 Camera* Camera::Main() {
-  for (host::SceneObject* o : host::Host::Instance().Objects())
-    if (o->IsAlive() && o->ActiveInHierarchy())
-      for (Camera* c : o->GetComponents<Camera>())
-        if (c->Enabled()) return c;
-  return nullptr;
+  Camera* found = nullptr;
+  host::Host::Instance().FirstObject([&](const host::SceneObject& o) {
+    if (!o.ActiveInHierarchy()) return false;
+    o.ForEachComponent<Camera>([&](Camera& c) {
+      if (c.Enabled()) found = &c;
+      return !found;
+    });
+    return found != nullptr;
+  });
+  return found;
 }
 
 }  // namespace render

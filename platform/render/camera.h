@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <vector>
 
 #include "platform/host/component.h"
@@ -15,11 +16,15 @@ class Camera : public host::Behaviour {
 
   host::Color backgroundColor{0, 0, 0, 1};
 
-  // The effects that apply this frame: enabled, on an active object, in component order.
-  std::vector<const ImageEffect*> ActiveEffects() const;
+  // The effects that apply this frame: enabled, on an active object, in component order. The
+  // list is the camera's own and holds until the next call.
+  std::span<const ImageEffect* const> ActiveEffects() const;
 
   // The camera that draws: the first active and enabled one in creation order, or null.
   static Camera* Main();
+
+ private:
+  mutable std::vector<const ImageEffect*> activeEffects_;
 };
 
 }  // namespace render

@@ -15,7 +15,12 @@ void DrawList::Image(const Quad& quad, std::shared_ptr<const ui::Texture> textur
 }
 
 void DrawList::Text(TextRasterizer::Layout layout, host::Color color) {
-  if (!layout.glyphs.empty() && color.a > 0) commands_.emplace_back(TextCommand{std::move(layout), color});
+  if (!layout.glyphs.empty() && color.a > 0)
+    commands_.emplace_back(TextCommand{std::make_shared<const TextRasterizer::Layout>(std::move(layout)), color});
+}
+
+void DrawList::Text(std::shared_ptr<const TextRasterizer::Layout> layout, host::Color color) {
+  if (layout && !layout->glyphs.empty() && color.a > 0) commands_.emplace_back(TextCommand{std::move(layout), color});
 }
 
 void DrawList::Replay(Painter& painter) const {
@@ -23,7 +28,7 @@ void DrawList::Replay(Painter& painter) const {
     Painter& p;
     void operator()(const FillCommand& c) const { p.FillQuad(c.quad, c.color); }
     void operator()(const ImageCommand& c) const { p.DrawTexture(c.quad, c.texture, c.uv, c.tint); }
-    void operator()(const TextCommand& c) const { p.DrawGlyphs(c.layout, c.color); }
+    void operator()(const TextCommand& c) const { p.DrawGlyphs(*c.layout, c.color); }
   };
   for (const auto& c : commands_) std::visit(Visitor{painter}, c);
 }

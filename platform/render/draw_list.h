@@ -27,6 +27,8 @@ class DrawList {
   void Image(const Quad& quad, std::shared_ptr<const ui::Texture> texture, host::Rect uv = {0, 0, 1, 1},
              host::Color tint = host::Color::White());
   void Text(TextRasterizer::Layout layout, host::Color color);
+  // A layout kept by the caller (laid out once, drawn while unchanged).
+  void Text(std::shared_ptr<const TextRasterizer::Layout> layout, host::Color color);
 
   void Replay(Painter& painter) const;
   // When the layer is one picture that the painter can draw straight through the luminance
@@ -40,7 +42,7 @@ class DrawList {
  private:
   struct FillCommand { Quad quad; host::Color color; };
   struct ImageCommand { Quad quad; std::shared_ptr<const ui::Texture> texture; host::Rect uv; host::Color tint; };
-  struct TextCommand { TextRasterizer::Layout layout; host::Color color; };
+  struct TextCommand { std::shared_ptr<const TextRasterizer::Layout> layout; host::Color color; };
   std::vector<std::variant<FillCommand, ImageCommand, TextCommand>> commands_;
 };
 

@@ -167,10 +167,17 @@ struct Painter::Upright {
 };
 
 // The sampling plan of a quarter-turned draw of an opaque texture, which TurnScale draws
-// straight into the framebuffer strip by strip.
+// straight into the framebuffer strip by strip. It follows from the geometry alone (not the
+// texels), so plans outlive the painter (the renderer makes one a frame) and a camera picture
+// that changes every frame in the same place is planned once.
 struct Painter::Turned {
-  TurnKey key;
+  std::array<double, 6> fbToTexel{};
+  int boxX = 0, boxY = 0, boxW = 0, boxH = 0, sourceWidth = 0, sourceHeight = 0;
   TurnScalePlan plan;
+  bool Fits(const double m[6], int x, int y, int w, int h, int sw, int sh) const {
+    return std::equal(fbToTexel.begin(), fbToTexel.end(), m) && boxX == x && boxY == y && boxW == w &&
+           boxH == h && sourceWidth == sw && sourceHeight == sh;
+  }
 };
 
 PixelRect CoveredPixels(const Quad& quad, int width, int height) {
@@ -235,15 +242,20 @@ Painter::Upright* Painter::UprightFor(const ui::Texture& texture, const void* vi
 
 const Painter::Turned* Painter::TurnedFor(const ui::Texture& texture, const double fbToTexel[6], int boxX,
                                           int boxY, int boxW, int boxH) {
-  const TurnKey key = KeyOf(texture, fbToTexel, boxX, boxY, boxW, boxH);
-  for (auto& t : turned_)
-    if (t->key == key) return t.get();
-  auto t = std::make_unique<Turned>();
-  t->key = key;
-  t->plan = PlanTurnScale(fbToTexel[1], fbToTexel[2], fbToTexel[3], fbToTexel[5], boxX, boxY, boxW, boxH,
-                          texture.Width(), texture.Height());
-  turned_.push_back(std::move(t));
-  return turned_.back().get();
+  // A few plans per thread, the oldest replaced: a frame draws one or two quarter turns.
+  constexpr std::size_t kPlans = 4;
+  thread_local std::array<Turned, kPlans> plans;
+  thread_local std::size_t next = 0;
+  const int sw = texture.Width(), sh = texture.Height();
+  for (const Turned& t : plans)
+    if (t.Fits(fbToTexel, boxX, boxY, boxW, boxH, sw, sh)) return &t;
+  Turned& t = plans[next];
+  next = (next + 1) % kPlans;
+  std::copy(fbToTexel, fbToTexel + 6, t.fbToTexel.begin());
+  t.boxX = boxX; t.boxY = boxY; t.boxW = boxW; t.boxH = boxH;
+  t.sourceWidth = sw; t.sourceHeight = sh;
+  t.plan = PlanTurnScale(fbToTexel[1], fbToTexel[2], fbToTexel[3], fbToTexel[5], boxX, boxY, boxW, boxH, sw, sh);
+  return &t;
 }
 
 void Painter::FillQuad(const Quad& quad, host::Color color) {

@@ -62,10 +62,9 @@ class Painter {
   PixelRect clip_;
   std::unique_ptr<TextureCache> ownTextures_;
   TextureCache* textures_;
-  // Upright copies of quarter-turned textures and sampling plans of quarter-turned draws made
-  // during this painter's life, reused by every strip of a frame.
+  // Upright copies of quarter-turned textures made during this painter's life, reused by every
+  // strip of a frame.
   std::vector<std::unique_ptr<Upright>> upright_;
-  std::vector<std::unique_ptr<Turned>> turned_;
 };
 
 }  // namespace render

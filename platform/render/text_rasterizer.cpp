@@ -9,6 +9,12 @@ namespace render {
 
 std::u32string TextRasterizer::DecodeUtf8(std::string_view s) {
   std::u32string out;
+  DecodeUtf8(s, out);
+  return out;
+}
+
+void TextRasterizer::DecodeUtf8(std::string_view s, std::u32string& out) {
+  out.clear();
   out.reserve(s.size());
   for (std::size_t i = 0; i < s.size();) {
     const auto b0 = static_cast<unsigned char>(s[i]);
@@ -26,14 +32,29 @@ std::u32string TextRasterizer::DecodeUtf8(std::string_view s) {
     out.push_back(ok ? cp : U'\uFFFD');
     i += ok ? static_cast<std::size_t>(len) : 1;
   }
-  return out;
 }
 
 TextRasterizer::Layout TextRasterizer::Lay(const TextStyle& style, std::string_view utf8,
                                            BoxF box) const {
   Layout layout;
-  if (style.size <= 0 || !cache_->Available(style.font, style.style)) return layout;
-  const std::u32string text = DecodeUtf8(utf8);
+  std::u32string text;
+  std::vector<Line> lines;
+  LayInto(style, utf8, box, layout, text, lines);
+  return layout;
+}
+
+void TextRasterizer::Lay(const TextStyle& style, std::string_view utf8, BoxF box, Layout& out) {
+  LayInto(style, utf8, box, out, text_, lines_);
+}
+
+void TextRasterizer::LayInto(const TextStyle& style, std::string_view utf8, BoxF box, Layout& layout,
+                             std::u32string& text, std::vector<Line>& lines) const {
+  layout.glyphs.clear();
+  layout.lineCount = 0;
+  layout.ink = {};
+  lines.clear();
+  if (style.size <= 0 || !cache_->Available(style.font, style.style)) return;
+  DecodeUtf8(utf8, text);
   const int size = style.size;
   auto advance = [&](char32_t c) {
     const Glyph* g = cache_->Get(style.font, style.style, size, c);
@@ -49,8 +70,6 @@ TextRasterizer::Layout TextRasterizer::Lay(const TextStyle& style, std::string_v
   };
 
   // Break into lines: at '\n' always, and at spaces where the next word would not fit.
-  struct Line { std::size_t from, to; };
-  std::vector<Line> lines;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find(U'\n', start);
@@ -107,7 +126,6 @@ TextRasterizer::Layout TextRasterizer::Lay(const TextStyle& style, std::string_v
   }
   layout.lineCount = static_cast<int>(lines.size());
   if (anyInk) layout.ink = {inkX0, inkY0, inkX1 - inkX0, inkY1 - inkY0};
-  return layout;
 }
 
 void TextRasterizer::Draw(Framebuffer& target, const TextStyle& style, std::string_view utf8,

@@ -47,13 +47,22 @@ class TextRasterizer {
   explicit TextRasterizer(GlyphCache& cache = GlyphCache::Shared()) : cache_(&cache) {}
 
   Layout Lay(const TextStyle& style, std::string_view utf8, BoxF box) const;
+  // The same into `out`, reusing its storage and this rasterizer's working space.
+  void Lay(const TextStyle& style, std::string_view utf8, BoxF box, Layout& out);
   void Draw(Framebuffer& target, const TextStyle& style, std::string_view utf8, BoxF box) const;
 
   // Invalid sequences become U+FFFD.
   static std::u32string DecodeUtf8(std::string_view text);
+  static void DecodeUtf8(std::string_view text, std::u32string& out);
 
  private:
+  struct Line { std::size_t from, to; };
+  void LayInto(const TextStyle& style, std::string_view utf8, BoxF box, Layout& out, std::u32string& text,
+               std::vector<Line>& lines) const;
+
   GlyphCache* cache_;
+  std::u32string text_;      // working space of Lay(..., out)
+  std::vector<Line> lines_;
 };
 
 }  // namespace render

@@ -26,7 +26,9 @@ host::Color QuadColour(const ui::UIVertex* v) {
   return {r / 1020.0f, g / 1020.0f, b / 1020.0f, a / 1020.0f};
 }
 
-void RecordText(ui::Text& text, DrawList& list, TextRasterizer& rasterizer, float alpha, float screenHeight) {
+}  // namespace
+
+void UiCompositor::RecordText(ui::Text& text, DrawList& list, float alpha, float screenHeight) {
   ui::RectTransform& rt = text.rectTransform();
   const auto corners = rt.ScreenCorners();  // lower-left, upper-left, upper-right, lower-right
   const host::Rect local = rt.LocalRect();
@@ -37,29 +39,49 @@ void RecordText(ui::Text& text, DrawList& list, TextRasterizer& rasterizer, floa
     y0 = std::min(y0, c.y); y1 = std::max(y1, c.y);
   }
   const float pixelsPerUnit = std::hypot(corners[1].x - corners[0].x, corners[1].y - corners[0].y) / local.height;
-  TextStyle style;
-  if (!text.FontName().empty()) style.font = text.FontName();
-  style.size = static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * pixelsPerUnit));
-  style.style = static_cast<FontStyle>(static_cast<int>(text.Style()));
-  style.lineSpacing = text.LineSpacing();
-  style.alignment = static_cast<TextAnchor>(static_cast<int>(text.Alignment()));
-  style.color = Scaled(text.Color(), alpha);
-  list.Text(rasterizer.Lay(style, text.Content(), {x0, screenHeight - y1, x1 - x0, y1 - y0}), style.color);
+  const int size = static_cast<int>(std::lround(static_cast<float>(text.FontSize()) * pixelsPerUnit));
+  const auto fontStyle = static_cast<FontStyle>(static_cast<int>(text.Style()));
+  const auto alignment = static_cast<TextAnchor>(static_cast<int>(text.Alignment()));
+  const BoxF box{x0, screenHeight - y1, x1 - x0, y1 - y0};
+
+  LaidText& laid = laidTexts_[&text];
+  const bool same = laid.layout && laid.content == text.Content() && laid.fontName == text.FontName() &&
+                    laid.style.size == size && laid.style.style == fontStyle &&
+                    laid.style.lineSpacing == text.LineSpacing() && laid.style.alignment == alignment &&
+                    laid.box.x == box.x && laid.box.y == box.y && laid.box.width == box.width &&
+                    laid.box.height == box.height;
+  if (!same) {
+    laid.content = text.Content();
+    laid.fontName = text.FontName();
+    laid.style = TextStyle{};
+    if (!text.FontName().empty()) laid.style.font = text.FontName();
+    laid.style.size = size;
+    laid.style.style = fontStyle;
+    laid.style.lineSpacing = text.LineSpacing();
+    laid.style.alignment = alignment;
+    laid.box = box;
+    // The layout drawn last frame is let go by now (the renderer clears its lists after
+    // drawing); one still held elsewhere is left alone.
+    if (!laid.layout || laid.layout.use_count() > 1) laid.layout = std::make_shared<TextRasterizer::Layout>();
+    text_.Lay(laid.style, laid.content, box, *laid.layout);
+  }
+  laid.frame = frame_;
+  list.Text(std::shared_ptr<const TextRasterizer::Layout>(laid.layout), Scaled(text.Color(), alpha));
 }
 
-}  // namespace
-
 void UiCompositor::Record(DrawList& cameraLayer, DrawList& overlayLayer, const Camera*) {
+  ++frame_;
   ui::UpdateLayout();
   const float screenHeight = static_cast<float>(host::Host::Instance().Screen().height);
-  for (const ui::DrawItem& item : ui::CollectDrawOrder()) {
+  ui::CollectDrawOrder(drawOrder_);
+  for (const ui::DrawItem& item : drawOrder_) {
     ui::Graphic& g = *item.graphic;
     DrawList& list =
         item.canvas->GetRenderMode() == ui::Canvas::RenderMode::ScreenSpaceOverlay ? overlayLayer : cameraLayer;
     const float alpha = ui::CanvasGroup::CombinedAlpha(g.sceneObject());
     if (alpha <= 0) continue;
     if (auto* text = dynamic_cast<ui::Text*>(&g)) {
-      RecordText(*text, list, text_, alpha, screenHeight);
+      RecordText(*text, list, alpha, screenHeight);
       continue;
     }
     const ui::Mesh& mesh = g.GetMesh();
@@ -81,6 +103,8 @@ void UiCompositor::Record(DrawList& cameraLayer, DrawList& overlayLayer, const C
         list.Fill(quad, colour);
     }
   }
+  // Texts not drawn this frame (gone, hidden) let go of their layouts.
+  std::erase_if(laidTexts_, [this](const auto& entry) { return entry.second.frame != frame_; });
 }
 
 }  // namespace render

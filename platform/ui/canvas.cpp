@@ -92,17 +92,30 @@ void Canvas::OnDisable() {
 
 std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
   std::vector<Canvas*> out;
+  RootCanvasesInDrawOrder(out);
+  return out;
+}
+
+void Canvas::RootCanvasesInDrawOrder(std::vector<Canvas*>& out) {
+  out.clear();
   for (const auto& r : Registry()) {
     Canvas* c = r.Get();
     if (c && c->IsActiveAndEnabled() && c->IsRootCanvas()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  auto before = [](const Canvas* a, const Canvas* b) {
     const int ka = KindRank(a->renderMode_), kb = KindRank(b->renderMode_);
     if (ka != kb) return ka < kb;
     if (a->sortingOrder_ != b->sortingOrder_) return a->sortingOrder_ < b->sortingOrder_;
     return a->enableSerial_ < b->enableSerial_;
-  });
-  return out;
+  };
+  // A stable insertion sort: a handful of canvases, and no buffer from the heap as
+  // std::stable_sort would take.
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    Canvas* c = out[i];
+    std::size_t j = i;
+    for (; j > 0 && before(c, out[j - 1]); --j) out[j] = out[j - 1];
+    out[j] = c;
+  }
 }
 
 }  // namespace ui

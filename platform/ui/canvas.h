@@ -50,6 +50,8 @@ class Canvas : public host::Behaviour {
   // Live, enabled, active root canvases, bottom to top: world space and camera space first, then
   // overlays; within a kind by sorting order, then by the order they were enabled.
   static std::vector<Canvas*> RootCanvasesInDrawOrder();
+  // The same into `out` (cleared first), which keeps its storage from frame to frame.
+  static void RootCanvasesInDrawOrder(std::vector<Canvas*>& out);
 
   void OnEnable() override;
   void OnDisable() override;

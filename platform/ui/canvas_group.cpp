@@ -9,11 +9,12 @@ template <class F>
 void WalkGroups(const host::SceneObject& object, F&& visit) {
   for (const host::SceneObject* o = &object; o; o = o->Parent()) {
     bool stop = false;
-    for (auto* g : o->GetComponents<CanvasGroup>()) {
-      if (!visit(*g)) return;
-      stop = stop || g->IgnoreParentGroups();
-    }
-    if (stop) return;
+    const bool walked = o->ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+      if (!visit(g)) return false;
+      stop = stop || g.IgnoreParentGroups();
+      return true;
+    });
+    if (!walked || stop) return;
   }
 }
 

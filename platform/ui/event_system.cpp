@@ -7,6 +7,7 @@
 #include "platform/host/callback_guard.h"
 #include "platform/host/host.h"
 #include "platform/host/log.h"
+#include "platform/host/scratch_vector.h"
 #include "platform/ui/box_collider_2d.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_handlers.h"
@@ -37,11 +38,12 @@ template <class Handler>
 bool Execute(host::SceneObject* target, PointerEventData& data,
              void (Handler::*method)(PointerEventData&), const char* what) {
   if (!target || !target->IsAlive()) return false;
-  std::vector<host::Ref<host::Component>> snapshot;
-  for (host::Component* c : target->Components())
-    if (dynamic_cast<Handler*>(c)) snapshot.emplace_back(c);
+  host::ScratchVector<host::Ref<host::Component>> snapshot;
+  target->ForEachComponent<host::Component>([&](host::Component& c) {
+    if (dynamic_cast<Handler*>(&c)) snapshot->emplace_back(&c);
+  });
   bool handled = false;
-  for (const auto& ref : snapshot) {
+  for (const auto& ref : *snapshot) {
     host::Component* c = ref.Get();
     if (!c || !ShouldReceive(*c)) continue;
     auto* h = dynamic_cast<Handler*>(c);
@@ -53,9 +55,8 @@ bool Execute(host::SceneObject* target, PointerEventData& data,
 
 template <class Handler>
 bool CanHandle(const host::SceneObject& o) {
-  for (host::Component* c : o.Components())
-    if (dynamic_cast<Handler*>(c) && ShouldReceive(*c)) return true;
-  return false;
+  return !o.ForEachComponent<host::Component>(
+      [](host::Component& c) { return !(dynamic_cast<Handler*>(&c) && ShouldReceive(c)); });
 }
 
 // The nearest object at or above `start` with a receiving handler of the kind.
@@ -76,10 +77,11 @@ host::SceneObject* ExecuteHierarchy(host::SceneObject* start, PointerEventData& 
 
 void SendMouse(host::SceneObject* target, void (MouseHandler::*method)(), const char* what) {
   if (!target || !target->IsAlive()) return;
-  std::vector<host::Ref<host::Component>> snapshot;
-  for (host::Component* c : target->Components())
-    if (dynamic_cast<MouseHandler*>(c)) snapshot.emplace_back(c);
-  for (const auto& ref : snapshot) {
+  host::ScratchVector<host::Ref<host::Component>> snapshot;
+  target->ForEachComponent<host::Component>([&](host::Component& c) {
+    if (dynamic_cast<MouseHandler*>(&c)) snapshot->emplace_back(&c);
+  });
+  for (const auto& ref : *snapshot) {
     host::Component* c = ref.Get();
     if (!c || !ShouldReceive(*c)) continue;
     auto* h = dynamic_cast<MouseHandler*>(c);
@@ -87,10 +89,8 @@ void SendMouse(host::SceneObject* target, void (MouseHandler::*method)(), const 
   }
 }
 
-std::vector<host::Ref<host::SceneObject>> ChainUpTo(host::SceneObject* from, host::SceneObject* stop) {
-  std::vector<host::Ref<host::SceneObject>> chain;
+void ChainUpTo(host::SceneObject* from, host::SceneObject* stop, std::vector<host::Ref<host::SceneObject>>& chain) {
   for (host::SceneObject* o = from; o && o != stop; o = o->Parent()) chain.emplace_back(o);
-  return chain;
 }
 
 host::SceneObject* CommonRoot(host::SceneObject* a, host::SceneObject* b) {
@@ -169,7 +169,15 @@ void EventSystem::ProcessPending() {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(host::Vector2 screen) {
   std::vector<RaycastResult> hits;
-  const std::vector<DrawItem> items = CollectDrawOrder();
+  RaycastAll(screen, hits);
+  return hits;
+}
+
+void EventSystem::RaycastAll(host::Vector2 screen, std::vector<RaycastResult>& hits) {
+  hits.clear();
+  host::ScratchVector<DrawItem> drawOrder;
+  CollectDrawOrder(*drawOrder);
+  const std::vector<DrawItem>& items = *drawOrder;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = it->graphic;
     if (!g->RaycastTarget() || !CanvasGroup::AllowsRaycasts(g->sceneObject())) continue;
@@ -181,7 +189,6 @@ std::vector<RaycastResult> EventSystem::RaycastAll(host::Vector2 screen) {
     r.depth = it->depth;
     hits.push_back(r);
   }
-  return hits;
 }
 
 host::SceneObject* EventSystem::RaycastTop(host::Vector2 screen) {
@@ -220,8 +227,11 @@ void EventSystem::Step(const Sample& sample) {
 
   MouseShapes(position, pressed, released, held);
 
-  const std::vector<RaycastResult> hits = RaycastAll(position);
-  pointer_.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  {
+    host::ScratchVector<RaycastResult> hits;
+    RaycastAll(position, *hits);
+    pointer_.pointerCurrentRaycast = hits->empty() ? RaycastResult{} : hits->front();
+  }
   const host::Ref<host::SceneObject> over = pointer_.pointerCurrentRaycast.sceneObject;
 
   if (pressed) {
@@ -341,16 +351,17 @@ void EventSystem::ExitAndEnter(host::SceneObject* newEnter) {
 
   host::SceneObject* root = CommonRoot(old, newEnter);
   // Both chains are taken before any handler runs: a handler may move or destroy objects.
-  const auto exits = ChainUpTo(old, root);
-  const auto enters = ChainUpTo(newEnter, root);
-  for (const auto& e : exits) {
+  host::ScratchVector<host::Ref<host::SceneObject>> exits, enters;
+  ChainUpTo(old, root, *exits);
+  ChainUpTo(newEnter, root, *enters);
+  for (const auto& e : *exits) {
     std::erase(hovered_, e);
     Execute<PointerExitHandler>(e.Get(), d, &PointerExitHandler::OnPointerExit, "OnPointerExit");
   }
   d.pointerEnter = newEnter;
   // hovered_ stays deepest first, so leaving everything exits children before their parents.
   std::size_t at = 0;
-  for (const auto& e : enters) {
+  for (const auto& e : *enters) {
     if (!e.Get()) continue;
     Execute<PointerEnterHandler>(e.Get(), d, &PointerEnterHandler::OnPointerEnter, "OnPointerEnter");
     hovered_.insert(hovered_.begin() + static_cast<std::ptrdiff_t>(at++), e);

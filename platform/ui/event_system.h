@@ -59,6 +59,8 @@ class EventSystem {
   // hits when its graphic is active and marked as a raycast target, every canvas group above
   // it lets hits through, and the point is inside its rectangle.
   std::vector<RaycastResult> RaycastAll(host::Vector2 screenPosition);
+  // The same into `hits` (cleared first), which keeps its storage from frame to frame.
+  void RaycastAll(host::Vector2 screenPosition, std::vector<RaycastResult>& hits);
   // The object of the topmost element under the point, or nullptr.
   host::SceneObject* RaycastTop(host::Vector2 screenPosition);
 

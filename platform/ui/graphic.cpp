@@ -27,8 +27,7 @@ const Mesh& Graphic::GetMesh() {
   PopulateMesh(mesh_, rect);
   // A modifier may destroy components or objects; only live ones are called, and anything it
   // adds to the object is seen on the next rebuild.
-  for (host::Component* c : sceneObject().Components())
-    if (auto* m = dynamic_cast<MeshModifier*>(c); m && m->IsAlive()) m->ModifyMesh(mesh_);
+  sceneObject().ForEachComponent<MeshModifier>([&](MeshModifier& m) { m.ModifyMesh(mesh_); });
   ++meshVersion_;
   return mesh_;
 }

@@ -19,6 +19,8 @@ struct DrawItem {
 // (an object before its children, siblings in order). A nested canvas that is disabled hides
 // its part of the tree. Pointers are valid until the scene changes; take them fresh each frame.
 std::vector<DrawItem> CollectDrawOrder();
+// The same into `items` (cleared first), which keeps its storage from frame to frame.
+void CollectDrawOrder(std::vector<DrawItem>& items);
 
 // Brings every root canvas's layout up to date: the canvas over the screen, elements that
 // follow a parent that changed size, aspect-ratio fitters (parents before children). The event

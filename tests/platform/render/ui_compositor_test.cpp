@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/render/camera.h"
 #include "platform/render/dark_color_effect.h"
@@ -126,6 +127,44 @@ TEST_F(UiScene, TextIsDrawnInsideItsRectangle) {
     }
   EXPECT_GT(inside, 40);
   EXPECT_EQ(outside, 0);
+}
+
+// Texts are laid out once and drawn from that layout while nothing about them changes: each
+// change must still show on the next frame, and undoing it must give the first picture back.
+TEST_F(UiScene, TextRedrawsWhenAnythingItIsLaidOutFromChanges) {
+  struct Change {
+    const char* what;
+    void (*apply)(ui::Text&);
+    void (*undo)(ui::Text&);
+  };
+  const Change changes[] = {
+      {"content", [](ui::Text& t) { t.Content("SAVE"); }, [](ui::Text& t) { t.Content("SCAN"); }},
+      {"font size", [](ui::Text& t) { t.FontSize(10); }, [](ui::Text& t) { t.FontSize(14); }},
+      {"style", [](ui::Text& t) { t.Style(ui::FontStyle::Bold); }, [](ui::Text& t) { t.Style(ui::FontStyle::Normal); }},
+      {"alignment", [](ui::Text& t) { t.Alignment(ui::TextAnchor::MiddleLeft); },
+       [](ui::Text& t) { t.Alignment(ui::TextAnchor::MiddleCenter); }},
+      {"position", [](ui::Text& t) { t.rectTransform().AnchoredPosition({3, -20}); },
+       [](ui::Text& t) { t.rectTransform().AnchoredPosition({0, -20}); }},
+  };
+  host::SceneObject* canvas = Canvas();
+  auto* text = Element<ui::Text>(canvas, {0, -20}, {50, 20}, {0, 1, 0, 1});
+  text->Content("SCAN");
+  text->FontSize(14);
+  text->Alignment(ui::TextAnchor::MiddleCenter);
+  auto picture = [&] {
+    const auto* p = renderer_->Target().Pixels();
+    return std::vector<std::uint32_t>(p, p + 60 * 100);
+  };
+  Frame();
+  const std::vector<std::uint32_t> first = picture();
+  for (const Change& c : changes) {
+    c.apply(*text);
+    Frame();
+    EXPECT_NE(picture(), first) << c.what << " changed";
+    c.undo(*text);
+    Frame();
+    EXPECT_EQ(picture(), first) << c.what << " undone";
+  }
 }
 
 TEST_F(UiScene, DrawOrderFollowsTheHierarchyAndCanvasGroupsFade) {
