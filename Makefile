@@ -2,7 +2,9 @@
 JOBS ?= $(shell nproc)
 # Warnings are errors in CI; elsewhere the configured value is left as it is (no rebuild).
 WERROR_FLAG := $(if $(CI),-DQZ_WERROR=ON,)
-RUN_ARGS ?=
+# Without a display there is nobody to tap the screens: the run then walks the whole app by script
+# (a picture saved to the gallery album, one shared), as the README says.
+RUN_ARGS ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),,--script scripts/tour.script --seed 7)
 # No "Entering directory" chatter from make itself.
 MAKEFLAGS += --no-print-directory
 
