@@ -221,3 +221,64 @@ TEST(Painter, UprightFillMakesPixmansPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture of `width` whose rows are each one colour: a translucent vertical gradient with a
+// clear end, as overlays are made.
+std::shared_ptr<ui::Texture> RowGradient(int width, int height, ui::Texture::FilterMode filter) {
+  auto t = std::make_shared<ui::Texture>(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      t->SetPixel(x, y, {static_cast<std::uint8_t>(0x35 + y * 7), static_cast<std::uint8_t>(0xE0 - y * 3), 0xFF,
+                         static_cast<std::uint8_t>(y == 0 ? 0 : std::min(255, y * 23))});
+  t->Filter(filter);
+  t->MarkChanged();
+  return t;
+}
+
+// A narrow texture of one-colour rows stretched over a box is drawn as row fills; its pixels are
+// those of pixman's own scaled composite, which the same rows in a texture too wide for the
+// shortcut still get.
+TEST(Painter, StretchedRowGradientMakesPixmansPixels) {
+  struct Case {
+    const char* what;
+    float x, y, w, h;
+    float alpha;
+    ui::Texture::FilterMode filter;
+    render::PixelRect clip;
+  };
+  const Case cases[] = {
+      {"stretched, rows 1:1", 3, 4, 40, 12, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"moved by a fraction", 3.3f, 4.62f, 40, 12, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"rows stretched", 0, 2.25f, 64, 41, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"rows squeezed", 5, 1, 50, 5.5f, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"faded", 3.3f, 4.62f, 40, 30, 0.6f, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"point sampled", 1, 0.5f, 60, 30, 1, ui::Texture::FilterMode::Point, {0, 0, 64, 48}},
+      {"one strip of it", 3.3f, 2.4f, 40, 40, 0.8f, ui::Texture::FilterMode::Bilinear, {0, 16, 64, 16}},
+      {"off the edge", -7, 40.5f, 80, 20, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+  };
+  for (const Case& c : cases) {
+    const auto narrow = RowGradient(4, 12, c.filter), wide = RowGradient(24, 12, c.filter);
+    render::Framebuffer ours(64, 48), theirs(64, 48);
+    std::uint32_t s = 5;
+    for (std::size_t i = 0; i < ours.PixelCount(); ++i) ours.Pixels()[i] = theirs.Pixels()[i] = s = s * 1664525u + 1013904223u;
+    render::TextureCache textures;
+    render::Painter a(ours, &textures), b(theirs, &textures);
+    a.SetClip(c.clip);
+    b.SetClip(c.clip);
+    const host::Color tint{1, 1, 1, c.alpha};
+    a.DrawTexture(Quad::FromPixelRect(c.x, c.y, c.w, c.h), narrow, {0, 0, 1, 1}, tint);
+    b.DrawTexture(Quad::FromPixelRect(c.x, c.y, c.w, c.h), wide, {0, 0, 1, 1}, tint);
+    int off = 0;
+    for (std::size_t i = 0; i < ours.PixelCount(); ++i)
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((ours.Pixels()[i] >> shift) & 0xff) - static_cast<int>((theirs.Pixels()[i] >> shift) & 0xff);
+        EXPECT_LE(std::abs(d), 1) << c.what << " at pixel " << i;
+        off += d != 0;
+      }
+    EXPECT_EQ(off, 0) << c.what;
+  }
+}
+
+}  // namespace
