@@ -12,6 +12,7 @@
 #include "platform/render/quarter_turn.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/turn_scale.h"
+#include "platform/render/texel_draw.h"
 #include "platform/render/uniform_rows.h"
 
 namespace render {
@@ -335,6 +336,12 @@ void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Text
               target_->Pixels() + static_cast<std::size_t>(box.y) * stride + box.x, stride);
     return;
   }
+
+  // Upright and texel for texel (panels and icons made at their size): laid over in place.
+  if (!tinted && alpha >= 1 && OverTexelForTexel(fbToTexel.m.data(), *view, texture.Width(), texture.Height(),
+                                                 box.x, box.y, box.w, box.h, target_->Pixels(),
+                                                 static_cast<std::size_t>(target_->Width())))
+    return;
 
   pixman_image_t* src = textureImage;
   Affine fbToSource = fbToTexel;
