@@ -132,7 +132,39 @@ void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t*
   kMap(pixels, count, table);
 }
 
+namespace {
+
+// Eight pixels a step; the SSE2 loop below takes the rest.
+__attribute__((target("avx2"))) std::size_t FillOverAvx2(std::uint32_t* pixels, std::size_t count,
+                                                         std::uint32_t colour) {
+  const __m256i weight = _mm256_set1_epi16(static_cast<short>(255 - (colour >> 24)));
+  const __m256i half = _mm256_set1_epi16(0x80);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i add = _mm256_set1_epi32(static_cast<int>(colour));
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i p = _mm256_loadu_si256(at);
+    // The unpacks and the pack work within each 128-bit half, so the order is kept.
+    const __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), weight), half);
+    const __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), weight), half);
+    const __m256i scaled = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(tl, _mm256_srli_epi16(tl, 8)), 8),
+                                               _mm256_srli_epi16(_mm256_add_epi16(th, _mm256_srli_epi16(th, 8)), 8));
+    _mm256_storeu_si256(at, _mm256_adds_epu8(scaled, add));
+  }
+  return i;
+}
+
+const bool kFillOverAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+
 void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
+  if (kFillOverAvx2 && count >= 8) {
+    const std::size_t done = FillOverAvx2(pixels, count, colour);
+    pixels += done;
+    count -= done;
+  }
   const std::uint32_t inverse = 255 - (colour >> 24);
   // t = p * inverse + 128, then (t + (t >> 8)) >> 8: pixman's MUL_UN8; all of it fits 16 bits.
   const __m128i weight = _mm_set1_epi16(static_cast<short>(inverse));

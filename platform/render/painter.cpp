@@ -12,6 +12,8 @@
 #include "platform/render/quarter_turn.h"
 #include "platform/render/texture_cache.h"
 #include "platform/render/turn_scale.h"
+#include "platform/render/texel_draw.h"
+#include "platform/render/uniform_rows.h"
 
 namespace render {
 namespace {
@@ -347,6 +349,12 @@ void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Text
     return;
   }
 
+  // Upright and texel for texel (panels and icons made at their size): laid over in place.
+  if (!tinted && alpha >= 1 && OverTexelForTexel(fbToTexel.m.data(), *view, texture.Width(), texture.Height(),
+                                                 box.x, box.y, box.w, box.h, target_->Pixels(),
+                                                 static_cast<std::size_t>(target_->Width())))
+    return;
+
   pixman_image_t* src = textureImage;
   Affine fbToSource = fbToTexel;
   if (IsQuarterTurn(fbToTexel))
@@ -365,7 +373,10 @@ void Painter::DrawTexture(const Quad& quad, const std::shared_ptr<const ui::Text
   const bool clipByShape = !quad.IsAxisAligned();
   if (!tinted) {
     ImageRef mask(clipByShape ? ShapeMask(quad, alpha) : (alpha < 1 ? SolidAlpha(alpha) : nullptr));
-    if (!(clipByShape && !mask.image))
+    if (!clipByShape && src == textureImage && view->uniformRows && fbToSource.m[3] == 0 && !(alpha < 1 && !mask.image))
+      OverUniformRows(src, mask.image, box.x, box.y, box.w, box.h, target_->Pixels(),
+                      static_cast<std::size_t>(target_->Width()));
+    else if (!(clipByShape && !mask.image))
       pixman_image_composite32(PIXMAN_OP_OVER, src, mask.image, target_->Image(), box.x, box.y,
                                box.x, box.y, box.x, box.y, box.w, box.h);
   } else {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/render/uniform_rows.h"
 #include "platform/ui/texture.h"
 
 namespace render {
@@ -66,6 +67,9 @@ void TextureCache::Build(Entry& e, const ui::Texture& t) {
   }
   e.view.opaque = opaque;
   e.view.stride = static_cast<std::size_t>(stride);
+  // Gradients are made a few texels wide and stretched; wider textures are not worth a look.
+  constexpr int kNarrow = 16;
+  e.view.uniformRows = t.Width() <= kNarrow && RowsAreUniform(e.view.bytes, t.Width(), t.Height(), e.view.stride);
 }
 
 const TextureCache::View* TextureCache::Get(const std::shared_ptr<const ui::Texture>& texture) {

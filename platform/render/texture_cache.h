@@ -23,6 +23,7 @@ class TextureCache {
     bool opaque = false;
     const std::uint8_t* bytes = nullptr;  // the pixels the image reads, rows top first
     std::size_t stride = 0;               // bytes per row
+    bool uniformRows = false;             // every row one colour (looked at in narrow textures only)
   };
 
   TextureCache() = default;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/render/blend_kernels.h"
 #include "platform/render/framebuffer.h"
 #include "platform/render/painter.h"
 #include "platform/render/quarter_turn.h"
@@ -217,6 +218,151 @@ TEST(Painter, UprightFillMakesPixmansPixels) {
     p.FillQuad(Quad::FromPixelRect(2, 1, 19, 7), c);
     EXPECT_EQ(std::vector<std::uint32_t>(ours.Pixels(), ours.Pixels() + ours.PixelCount()), theirs)
         << c.r << " " << c.g << " " << c.b << " " << c.a;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A texture of `width` whose rows are each one colour: a translucent vertical gradient with a
+// clear end, as overlays are made.
+std::shared_ptr<ui::Texture> RowGradient(int width, int height, ui::Texture::FilterMode filter) {
+  auto t = std::make_shared<ui::Texture>(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      t->SetPixel(x, y, {static_cast<std::uint8_t>(0x35 + y * 7), static_cast<std::uint8_t>(0xE0 - y * 3), 0xFF,
+                         static_cast<std::uint8_t>(y == 0 ? 0 : std::min(255, y * 23))});
+  t->Filter(filter);
+  t->MarkChanged();
+  return t;
+}
+
+// A narrow texture of one-colour rows stretched over a box is drawn as row fills; its pixels are
+// those of pixman's own scaled composite, which the same rows in a texture too wide for the
+// shortcut still get.
+TEST(Painter, StretchedRowGradientMakesPixmansPixels) {
+  struct Case {
+    const char* what;
+    float x, y, w, h;
+    float alpha;
+    ui::Texture::FilterMode filter;
+    render::PixelRect clip;
+  };
+  const Case cases[] = {
+      {"stretched, rows 1:1", 3, 4, 40, 12, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"moved by a fraction", 3.3f, 4.62f, 40, 12, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"rows stretched", 0, 2.25f, 64, 41, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"rows squeezed", 5, 1, 50, 5.5f, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"faded", 3.3f, 4.62f, 40, 30, 0.6f, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+      {"point sampled", 1, 0.5f, 60, 30, 1, ui::Texture::FilterMode::Point, {0, 0, 64, 48}},
+      {"one strip of it", 3.3f, 2.4f, 40, 40, 0.8f, ui::Texture::FilterMode::Bilinear, {0, 16, 64, 16}},
+      {"off the edge", -7, 40.5f, 80, 20, 1, ui::Texture::FilterMode::Bilinear, {0, 0, 64, 48}},
+  };
+  for (const Case& c : cases) {
+    const auto narrow = RowGradient(4, 12, c.filter), wide = RowGradient(24, 12, c.filter);
+    render::Framebuffer ours(64, 48), theirs(64, 48);
+    std::uint32_t s = 5;
+    for (std::size_t i = 0; i < ours.PixelCount(); ++i) ours.Pixels()[i] = theirs.Pixels()[i] = s = s * 1664525u + 1013904223u;
+    render::TextureCache textures;
+    render::Painter a(ours, &textures), b(theirs, &textures);
+    a.SetClip(c.clip);
+    b.SetClip(c.clip);
+    const host::Color tint{1, 1, 1, c.alpha};
+    a.DrawTexture(Quad::FromPixelRect(c.x, c.y, c.w, c.h), narrow, {0, 0, 1, 1}, tint);
+    b.DrawTexture(Quad::FromPixelRect(c.x, c.y, c.w, c.h), wide, {0, 0, 1, 1}, tint);
+    int off = 0;
+    for (std::size_t i = 0; i < ours.PixelCount(); ++i)
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int d = static_cast<int>((ours.Pixels()[i] >> shift) & 0xff) - static_cast<int>((theirs.Pixels()[i] >> shift) & 0xff);
+        EXPECT_LE(std::abs(d), 1) << c.what << " at pixel " << i;
+        off += d != 0;
+      }
+    EXPECT_EQ(off, 0) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Random premultiplied pixels with runs of clear and of opaque ones, as panels have.
+std::vector<std::uint32_t> PremultipliedNoise(std::size_t n, std::uint32_t seed) {
+  std::vector<std::uint32_t> v(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    const std::uint32_t kind = (i / 9) % 4;  // runs: clear, opaque, translucent, translucent
+    const std::uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : seed >> 24;
+    auto ch = [&](int shift) { return (((seed >> shift) & 0xffu) * a) / 255; };
+    v[i] = ch(0) | ch(8) << 8 | ch(16) << 16 | a << 24;
+  }
+  return v;
+}
+
+// Laying premultiplied pixels over in place makes pixman's OVER pixels, at every tail length.
+TEST(BlendKernels, OverPremultipliedMakesPixmansPixels) {
+  for (std::size_t n : {1u, 3u, 4u, 7u, 64u, 101u, 4099u}) {
+    const std::vector<std::uint32_t> src = PremultipliedNoise(n, 3 + static_cast<std::uint32_t>(n));
+    std::vector<std::uint32_t> ours(n), theirs;
+    std::uint32_t s = 99;
+    for (auto& p : ours) p = s = s * 1664525u + 1013904223u;
+    theirs = ours;
+    pixman_image_t* from = pixman_image_create_bits(PIXMAN_a8b8g8r8, static_cast<int>(n), 1,
+                                                    const_cast<std::uint32_t*>(src.data()), static_cast<int>(n * 4));
+    pixman_image_t* to = pixman_image_create_bits(PIXMAN_a8b8g8r8, static_cast<int>(n), 1, theirs.data(), static_cast<int>(n * 4));
+    pixman_image_composite32(PIXMAN_OP_OVER, from, nullptr, to, 0, 0, 0, 0, 0, 0, static_cast<int>(n), 1);
+    pixman_image_unref(from);
+    pixman_image_unref(to);
+    render::kernels::OverPremultiplied(ours.data(), src.data(), n);
+    EXPECT_EQ(ours, theirs) << n;
+  }
+}
+
+// A texture drawn texel for texel is laid over without pixman; the pixels are those of pixman's
+// untransformed composite of its view, for translucent and opaque textures, whole or in part,
+// in one strip, and where the box leaves the texture (drawn the general way).
+TEST(Painter, TexelForTexelDrawMakesPixmansPixels) {
+  struct Case {
+    const char* what;
+    int x, y;
+    bool opaque;
+    render::PixelRect clip;
+  };
+  const Case cases[] = {
+      {"translucent", 5, 3, false, {0, 0, 64, 48}},   {"opaque", 5, 3, true, {0, 0, 64, 48}},
+      {"one strip", 2, 7, false, {0, 16, 64, 16}},    {"cut by the clip", 30, 20, false, {0, 0, 50, 30}},
+      {"over the edge", -6, 30, false, {0, 0, 64, 48}},
+  };
+  for (const Case& c : cases) {
+    constexpr int kW = 37, kH = 22;
+    auto texture = std::make_shared<ui::Texture>(kW, kH);
+    const std::vector<std::uint32_t> noise = PremultipliedNoise(kW * kH, 11);
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const std::uint32_t p = noise[static_cast<std::size_t>(y * kW + x)];
+        const std::uint8_t a = c.opaque ? 255 : static_cast<std::uint8_t>(p >> 24);
+        texture->SetPixel(x, y, {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8),
+                                 static_cast<std::uint8_t>(p >> 16), a});
+      }
+    texture->MarkChanged();
+    render::Framebuffer ours(64, 48), theirs(64, 48);
+    std::uint32_t s = 5;
+    for (std::size_t i = 0; i < ours.PixelCount(); ++i) ours.Pixels()[i] = theirs.Pixels()[i] = s = s * 1664525u + 1013904223u;
+    render::TextureCache textures;
+    render::Painter p(ours, &textures);
+    p.SetClip(c.clip);
+    p.DrawTexture(Quad::FromPixelRect(static_cast<float>(c.x), static_cast<float>(c.y), kW, kH), texture);
+    const render::TextureCache::View* view = textures.Get(texture);
+    ASSERT_NE(view, nullptr);
+    pixman_region32_t clip;
+    pixman_region32_init_rect(&clip, c.clip.x, c.clip.y, static_cast<unsigned>(c.clip.width), static_cast<unsigned>(c.clip.height));
+    pixman_image_set_clip_region32(theirs.Image(), &clip);
+    pixman_image_composite32(PIXMAN_OP_OVER, view->image, nullptr, theirs.Image(), 0, 0, 0, 0, c.x, c.y, kW, kH);
+    pixman_image_set_clip_region32(theirs.Image(), nullptr);
+    pixman_region32_fini(&clip);
+    EXPECT_EQ(std::vector<std::uint32_t>(ours.Pixels(), ours.Pixels() + ours.PixelCount()),
+              std::vector<std::uint32_t>(theirs.Pixels(), theirs.Pixels() + theirs.PixelCount()))
+        << c.what;
   }
 }
 
