@@ -141,9 +141,11 @@ ui::Image* Icon(const std::string& name, host::SceneObject* parent, const char* 
   return image;
 }
 
-ui::Text* Label(const std::string& name, host::SceneObject* parent, const std::string& text, host::Vector2 pos,
-                host::Vector2 size, const TextStyle& style, Edge edge) {
-  auto* label = Node(name, parent, pos, size, edge)->AddComponent<ui::Text>();
+namespace {
+
+// A text that only shows: hits go to what lies under it.
+ui::Text* StyledText(host::SceneObject* node, const std::string& text, const TextStyle& style) {
+  auto* label = node->AddComponent<ui::Text>();
   label->Content(text);
   label->FontName(style.font);
   label->FontSize(style.size);
@@ -154,16 +156,15 @@ ui::Text* Label(const std::string& name, host::SceneObject* parent, const std::s
   return label;
 }
 
+}  // namespace
+
+ui::Text* Label(const std::string& name, host::SceneObject* parent, const std::string& text, host::Vector2 pos,
+                host::Vector2 size, const TextStyle& style, Edge edge) {
+  return StyledText(Node(name, parent, pos, size, edge), text, style);
+}
+
 ui::Text* FillLabel(const std::string& name, host::SceneObject* parent, const std::string& text, const TextStyle& style) {
-  auto* label = Fill(name, parent)->AddComponent<ui::Text>();
-  label->Content(text);
-  label->FontName(style.font);
-  label->FontSize(style.size);
-  label->Style(style.style);
-  label->Alignment(style.alignment);
-  label->Color(host::ToColor(style.colour));
-  label->RaycastTarget(false);
-  return label;
+  return StyledText(Fill(name, parent), text, style);
 }
 
 ui::Button* Clickable(host::SceneObject* object) {
