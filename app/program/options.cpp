@@ -139,7 +139,7 @@ std::string HelpText() {
          "  --help              show this text and exit\n"
          "\n"
          "Exit status: 0 on success, 1 when a script step or a file write failed, 2 on a bad\n"
-         "command line.\n";
+         "command line, 128 + N after signal N (Ctrl-C, SIGTERM: the preferences are saved).\n";
 }
 
 }  // namespace program
