@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/alloc_counter.h"
+#include "bench/ratio_report.h"
 #include "platform/camera/builtin_scene.h"
 #include "platform/camera/camera_system.h"
 #include "platform/camera/capture_texture.h"
@@ -227,38 +228,19 @@ BENCHMARK(BM_OpenCvNv12)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TakeLatestFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BuiltinSceneFrame)->Unit(benchmark::kMillisecond);
 
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      ms[r.run_name.str()] = r.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void Ratio(const Recorder& r, const char* what, const char* ours, const char* base) {
-  auto a = r.ms.find(ours), b = r.ms.find(base);
-  if (a == r.ms.end() || b == r.ms.end()) return;
-  std::printf("  %-40s %7.3f ms vs %7.3f ms  ratio %.2f\n", what, a->second, b->second, a->second / b->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  RatioRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   std::printf("\nratios (ours / baseline; below 1 is faster):\n");
-  Ratio(recorder, "YUYV / OpenCV cvtColor (goal <= 0.5)", "BM_YuyvToRgba", "BM_OpenCvYuyv");
-  Ratio(recorder, "NV12 / OpenCV cvtColor (goal <= 0.5)", "BM_Nv12ToRgba", "BM_OpenCvNv12");
-  Ratio(recorder, "YUYV / memcpy of the frame (goal <= 3)", "BM_YuyvToRgba", "BM_MemcpyFrame");
-  Ratio(recorder, "NV12 / memcpy of the frame (goal <= 3)", "BM_Nv12ToRgba", "BM_MemcpyFrame");
-  Ratio(recorder, "MJPEG converter / raw TurboJPEG", "BM_MjpegToRgba", "BM_RawTurboJpeg");
-  Ratio(recorder, "built-in camera frame / memcpy of the frame", "BM_BuiltinSceneFrame", "BM_MemcpyFrame");
+  PrintRatio(recorder, "YUYV / OpenCV cvtColor (goal <= 0.5)", "BM_YuyvToRgba", "BM_OpenCvYuyv");
+  PrintRatio(recorder, "NV12 / OpenCV cvtColor (goal <= 0.5)", "BM_Nv12ToRgba", "BM_OpenCvNv12");
+  PrintRatio(recorder, "YUYV / memcpy of the frame (goal <= 3)", "BM_YuyvToRgba", "BM_MemcpyFrame");
+  PrintRatio(recorder, "NV12 / memcpy of the frame (goal <= 3)", "BM_Nv12ToRgba", "BM_MemcpyFrame");
+  PrintRatio(recorder, "MJPEG converter / raw TurboJPEG", "BM_MjpegToRgba", "BM_RawTurboJpeg");
+  PrintRatio(recorder, "built-in camera frame / memcpy of the frame", "BM_BuiltinSceneFrame", "BM_MemcpyFrame");
   if (auto it = recorder.ms.find("BM_TakeLatestFrame"); it != recorder.ms.end())
     std::printf("  %-40s %7.2f us (goal <= 300 us)\n", "main thread per camera frame", it->second);
   benchmark::Shutdown();

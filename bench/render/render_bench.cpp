@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ratio_report.h"
 #include "platform/host/host.h"
 #include "platform/render/camera.h"
 #include "platform/render/dark_color_effect.h"
@@ -266,44 +267,23 @@ BENCHMARK(BM_OpenCvRotateResizeOneThread)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCvRotateResizeDefaultThreads)->Unit(benchmark::kMillisecond);
 #endif
 
-// Keeps each benchmark's time per iteration for the closing table.
-class Recorder : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ms;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // With --benchmark_repetitions the medians are kept; otherwise each single run.
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      ms[r.run_name.str()] = r.GetAdjustedRealTime();  // in the run's unit (ms)
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void Ratio(const Recorder& r, const char* what, const char* ours, const char* base) {
-  auto a = r.ms.find(ours), b = r.ms.find(base);
-  if (a == r.ms.end() || b == r.ms.end()) return;
-  std::printf("  %-44s %7.3f ms vs %7.3f ms  ratio %.2f\n", what, a->second, b->second, a->second / b->second);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Recorder recorder;
+  RatioRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   std::printf("\nratios (ours / baseline; below 1 is faster):\n");
-  Ratio(recorder, "effect chain / memcpy (goal <= 2.6)", "BM_EffectChain", "BM_Memcpy");
-  Ratio(recorder, "scan frame, 64-row strips / memcpy (goal <= 4)", "BM_ScanFrame/64", "BM_Memcpy");
-  Ratio(recorder, "general-path scan frame / memcpy", "BM_ScanFrameGeneralPath/64", "BM_Memcpy");
-  Ratio(recorder, "effect chain / OpenCV 1 thread (goal < 1)", "BM_EffectChain", "BM_OpenCvChainOneThread");
-  Ratio(recorder, "effect chain / OpenCV default threads", "BM_EffectChain", "BM_OpenCvChainDefaultThreads");
-  Ratio(recorder, "generic chain / memcpy", "BM_EffectChainGeneric", "BM_Memcpy");
-  Ratio(recorder, "per-pixel chain (fade 0.5) / memcpy", "BM_EffectChainPerPixel", "BM_Memcpy");
-  Ratio(recorder, "camera blit / OpenCV rotate+resize 1 thread", "BM_CameraBlit", "BM_OpenCvRotateResizeOneThread");
-  Ratio(recorder, "camera blit / OpenCV rotate+resize default", "BM_CameraBlit", "BM_OpenCvRotateResizeDefaultThreads");
-  Ratio(recorder, "generic blit / OpenCV rotate+resize 1 thread", "BM_CameraBlitGeneric", "BM_OpenCvRotateResizeOneThread");
+  PrintRatio(recorder, "effect chain / memcpy (goal <= 2.6)", "BM_EffectChain", "BM_Memcpy", 44);
+  PrintRatio(recorder, "scan frame, 64-row strips / memcpy (goal <= 4)", "BM_ScanFrame/64", "BM_Memcpy", 44);
+  PrintRatio(recorder, "general-path scan frame / memcpy", "BM_ScanFrameGeneralPath/64", "BM_Memcpy", 44);
+  PrintRatio(recorder, "effect chain / OpenCV 1 thread (goal < 1)", "BM_EffectChain", "BM_OpenCvChainOneThread", 44);
+  PrintRatio(recorder, "effect chain / OpenCV default threads", "BM_EffectChain", "BM_OpenCvChainDefaultThreads", 44);
+  PrintRatio(recorder, "generic chain / memcpy", "BM_EffectChainGeneric", "BM_Memcpy", 44);
+  PrintRatio(recorder, "per-pixel chain (fade 0.5) / memcpy", "BM_EffectChainPerPixel", "BM_Memcpy", 44);
+  PrintRatio(recorder, "camera blit / OpenCV rotate+resize 1 thread", "BM_CameraBlit", "BM_OpenCvRotateResizeOneThread", 44);
+  PrintRatio(recorder, "camera blit / OpenCV rotate+resize default", "BM_CameraBlit", "BM_OpenCvRotateResizeDefaultThreads", 44);
+  PrintRatio(recorder, "generic blit / OpenCV rotate+resize 1 thread", "BM_CameraBlitGeneric", "BM_OpenCvRotateResizeOneThread", 44);
   for (const auto& [name, ms] : recorder.ms)
     if (name.rfind("BM_ScanFrame/", 0) == 0)
       std::printf("  %-44s %7.3f ms (goal < 8 ms on one core)\n",
