@@ -437,6 +437,12 @@ void Host::SendApplicationFocus(bool focused) {
       CallGuarded(b->ClassName(), "OnApplicationFocus", [&] { b->OnApplicationFocus(focused); });
 }
 
+void Host::SetScreen(const ScreenInfo& screen) {
+  if (screen == screen_) return;
+  screen_ = screen;
+  ++screenVersion_;
+}
+
 void Host::Quit() {
   if (quitRequested_) return;
   quitRequested_ = true;

@@ -25,6 +25,7 @@ struct ScreenInfo {
   int height = 2340;
   float dpi = 420;
   Rect safeArea{0, 0, 1080, 2340};
+  bool operator==(const ScreenInfo&) const = default;
 };
 
 // The engine host: owns the scene objects, runs the frame, loads scenes, and holds the
@@ -118,6 +119,10 @@ class Host {
 
   // --- services ---
   ScreenInfo& Screen() { return screen_; }
+  // A new screen (a window resized, a display changed): when it differs from the present one,
+  // ScreenVersion goes up, so canvases and layouts that remember it know to lay out again.
+  void SetScreen(const ScreenInfo& screen);
+  int ScreenVersion() const { return screenVersion_; }
   host::Random& Random() { return random_; }
   host::Clock& Clock() { return clock_; }
   PrefStore& Prefs() { return *prefs_; }
@@ -189,6 +194,7 @@ class Host {
   bool quitRequested_ = false;
 
   ScreenInfo screen_;
+  int screenVersion_ = 0;
   host::Random random_;
   host::Clock clock_;
   std::unique_ptr<PrefStore> prefs_;
