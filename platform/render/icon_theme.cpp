@@ -1,5 +1,6 @@
 #include "platform/render/icon_theme.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -38,15 +39,19 @@ std::vector<std::filesystem::path> DataDirs() {
   return dirs;
 }
 
+// Every context folder of the size is searched (actions, status, ui, ...), in name order, so
+// a context the theme adds later is found too.
 std::optional<ui::Texture> Find(std::string_view name, int size) {
-  static const char* const kContexts[] = {"actions", "devices", "places",  "mimetypes", "status",
-                                          "apps",    "emblems", "emotes", "categories", "legacy"};
   const std::string folder = std::to_string(size) + "x" + std::to_string(size);
   const std::string file = std::string(name) + ".symbolic.png";
   for (const auto& dir : DataDirs()) {
-    for (const char* context : kContexts) {
-      const auto path = dir / "icons" / "Adwaita" / folder / context / file;
-      std::error_code ec;
+    std::error_code ec;
+    std::vector<std::filesystem::path> contexts;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "icons" / "Adwaita" / folder, ec))
+      if (entry.is_directory(ec)) contexts.push_back(entry.path());
+    std::sort(contexts.begin(), contexts.end());
+    for (const auto& context : contexts) {
+      const auto path = context / file;
       if (!std::filesystem::is_regular_file(path, ec)) continue;
       std::string error;
       if (auto picture = LoadImageFile(path.string(), &error)) return picture;

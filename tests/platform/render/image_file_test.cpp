@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
 
+#include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "platform/capture/png_encoder.h"
@@ -96,6 +99,26 @@ TEST(IconThemeTest, MissingAndUnsafeNamesGiveNothing) {
   EXPECT_EQ(render::SymbolicIcon("../../../etc/passwd", {255, 255, 255}), nullptr);
   EXPECT_TRUE(log.Contains("Icon no-such-icon-symbolic (96x96) is not installed"));
   EXPECT_TRUE(log.Contains("Icon name refused: ../../../etc/passwd"));
+}
+
+// The theme keeps some icons (the window controls) in a "ui" context beside the usual ones.
+TEST(IconThemeTest, IconsInAnyContextFolderAreFound) {
+  const std::filesystem::path source = "/usr/share/icons/Adwaita/96x96/devices/camera-photo-symbolic.symbolic.png";
+  if (!std::filesystem::is_regular_file(source)) GTEST_SKIP() << "the symbolic icon theme is not installed";
+  const auto root = std::filesystem::temp_directory_path() / ("icon-theme-" + std::to_string(::getpid()));
+  const auto context = root / "icons" / "Adwaita" / "96x96" / "ui";
+  std::filesystem::create_directories(context);
+  std::filesystem::copy_file(source, context / "test-only-ui-symbolic.symbolic.png");
+  const char* old = std::getenv("XDG_DATA_DIRS");
+  const std::string saved = old ? old : "";
+  ::setenv("XDG_DATA_DIRS", root.c_str(), 1);
+  host::LogCapture log;
+  const auto icon = render::SymbolicIcon("test-only-ui-symbolic", {255, 255, 255});
+  if (old) ::setenv("XDG_DATA_DIRS", saved.c_str(), 1); else ::unsetenv("XDG_DATA_DIRS");
+  std::filesystem::remove_all(root);
+  ASSERT_NE(icon, nullptr) << "not found in the ui context";
+  EXPECT_EQ(icon->Width(), 96);
+  EXPECT_FALSE(log.Contains("Icon test-only-ui-symbolic (96x96) is not installed"));
 }
 
 }  // namespace
