@@ -37,7 +37,10 @@ std::string V4l2Capture::FourccName(std::uint32_t fourcc) {
 V4l2Capture::Identity V4l2Capture::Query(V4l2Io& io, const std::string& path) {
   Identity id;
   const int fd = io.Open(path);
-  if (fd < 0) return id;
+  if (fd < 0) {
+    id.openError = errno;
+    return id;
+  }
   v4l2_capability cap{};
   id.answered = true;
   if (io.Ioctl(fd, VIDIOC_QUERYCAP, &cap) == 0) {
@@ -90,8 +93,8 @@ bool V4l2Capture::OffersSize(std::uint32_t fourcc, int width, int height, bool* 
   return false;
 }
 
-float V4l2Capture::BestRate(std::uint32_t fourcc, int width, int height) {
-  float best = 0;
+V4l2Capture::Rate V4l2Capture::BestRate(std::uint32_t fourcc, int width, int height) {
+  Rate best;
   for (std::uint32_t i = 0; i < 64; ++i) {
     v4l2_frmivalenum f{};
     f.index = i;
@@ -100,11 +103,27 @@ float V4l2Capture::BestRate(std::uint32_t fourcc, int width, int height) {
     f.height = static_cast<std::uint32_t>(height);
     if (io_.Ioctl(fd_, VIDIOC_ENUM_FRAMEINTERVALS, &f) != 0) break;
     const v4l2_fract shortest = f.type == V4L2_FRMIVAL_TYPE_DISCRETE ? f.discrete : f.stepwise.min;
-    if (shortest.numerator > 0)
-      best = std::max(best, static_cast<float>(shortest.denominator) / static_cast<float>(shortest.numerator));
+    if (shortest.numerator > 0 && shortest.denominator > 0) {
+      const float fps = static_cast<float>(shortest.denominator) / static_cast<float>(shortest.numerator);
+      if (fps > best.fps) best = {fps, shortest.numerator, shortest.denominator};
+    }
     if (f.type != V4L2_FRMIVAL_TYPE_DISCRETE) break;
   }
   return best;
+}
+
+// Drivers start at a rate of their own (often the slowest); the best offered one is asked for.
+// Returns the rate granted, or 0 when the device cannot be asked.
+float V4l2Capture::AskForRate(const Rate& rate) {
+  if (rate.numerator == 0) return 0;
+  v4l2_streamparm p{};
+  p.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+  if (io_.Ioctl(fd_, VIDIOC_G_PARM, &p) != 0 || !(p.parm.capture.capability & V4L2_CAP_TIMEPERFRAME)) return 0;
+  p.parm.capture.timeperframe.numerator = rate.numerator;
+  p.parm.capture.timeperframe.denominator = rate.denominator;
+  if (io_.Ioctl(fd_, VIDIOC_S_PARM, &p) != 0) return 0;
+  const v4l2_fract got = p.parm.capture.timeperframe;
+  return got.numerator > 0 ? static_cast<float>(got.denominator) / static_cast<float>(got.numerator) : 0;
 }
 
 V4l2Capture::OpenResult V4l2Capture::Open(std::string* message) {
@@ -160,7 +179,7 @@ V4l2Capture::OpenResult V4l2Capture::Open(std::string* message) {
   }
   // At the chosen size, a format that runs smoothly first (a webcam on USB 2 often sends
   // uncompressed 720p at 10 frames a second and MJPEG at 30), then the cheaper conversion.
-  for (Candidate& c : candidates) c.fps = BestRate(c.fourcc, width, height);
+  for (Candidate& c : candidates) c.fps = BestRate(c.fourcc, width, height).fps;
   std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
     const bool aFits = !targetOffered || a.offersTarget, bFits = !targetOffered || b.offersTarget;
     if (aFits != bFits) return aFits;
@@ -186,11 +205,15 @@ V4l2Capture::OpenResult V4l2Capture::Open(std::string* message) {
     const int w = static_cast<int>(f.fmt.pix.width), h = static_cast<int>(f.fmt.pix.height);
     if (f.fmt.pix.pixelformat != c.fourcc || w <= 0 || h <= 0 || w > 8192 || h > 8192) continue;
     const int minStride = c.fourcc == V4L2_PIX_FMT_YUYV ? w * 2 : c.fourcc == V4L2_PIX_FMT_NV12 ? w : 0;
-    format_ = {c.fourcc, w, h, std::max(static_cast<int>(f.fmt.pix.bytesperline), minStride)};
+    format_ = {c.fourcc, w, h, std::max(static_cast<int>(f.fmt.pix.bytesperline), minStride), 0};
+    format_.fps = AskForRate(BestRate(c.fourcc, w, h));
     const OpenResult started = StartStreaming(message);
-    if (started == OpenResult::Ok)
-      say("camera: " + name_ + " streams " + std::to_string(w) + "x" + std::to_string(h) + " " +
-          FourccName(c.fourcc));
+    if (started == OpenResult::Ok) {
+      std::string line = "camera: " + name_ + " streams " + std::to_string(w) + "x" + std::to_string(h) + " " +
+                         FourccName(c.fourcc);
+      if (format_.fps > 0) line += " at " + std::to_string(static_cast<int>(format_.fps + 0.5f)) + " fps";
+      say(std::move(line));
+    }
     return started;
   }
   say("camera: " + name_ + " refused every format (YUYV, MJPEG, NV12)");
@@ -224,6 +247,7 @@ V4l2Capture::OpenResult V4l2Capture::StartStreaming(std::string* message) {
     if (address == MAP_FAILED) return fail("cannot map its buffers", OpenResult::Failed);
     buffers_.push_back({address, b.length});
     if (io_.Ioctl(fd_, VIDIOC_QBUF, &b) != 0) return fail("refused a capture buffer", OpenResult::Failed);
+    ++queued_;
   }
   int type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   if (io_.Ioctl(fd_, VIDIOC_STREAMON, &type) != 0) {
@@ -252,12 +276,16 @@ V4l2Capture::ReadResult V4l2Capture::Read(PixelConverter& converter, Frame& out,
     if (message) *message = "camera: " + name_ + " returned an unknown buffer";
     return ReadResult::Failed;
   }
+  if (queued_ > 0) --queued_;
   const auto* data = static_cast<const std::uint8_t*>(buffers_[b.index].address);
-  const std::size_t used = std::min<std::size_t>(b.bytesused ? b.bytesused : buffers_[b.index].length,
-                                                 buffers_[b.index].length);
+  // A buffer with no bytes used holds whatever an earlier frame left in it.
+  const std::size_t used = std::min<std::size_t>(b.bytesused, buffers_[b.index].length);
   if (b.flags & V4L2_BUF_FLAG_ERROR) {
     result = ReadResult::Dropped;
     if (message) *message = "camera: dropped a damaged frame from " + name_;
+  } else if (used == 0) {
+    result = ReadResult::Dropped;
+    if (message) *message = "camera: dropped an empty frame from " + name_;
   } else if (convert) {
     bool ok = false;
     std::string why;
@@ -277,8 +305,19 @@ V4l2Capture::ReadResult V4l2Capture::Read(PixelConverter& converter, Frame& out,
     result = ok ? ReadResult::Frame : ReadResult::Dropped;
     if (!ok && message) *message = "camera: dropped a damaged " + FourccName(format_.fourcc) + " frame from " + name_ + ": " + why;
   }
-  if (io_.Ioctl(fd_, VIDIOC_QBUF, &b) != 0 && Unplugged(errno) && result != ReadResult::Frame) return ReadResult::Gone;
-  return result;
+  if (io_.Ioctl(fd_, VIDIOC_QBUF, &b) == 0) {
+    ++queued_;
+    return result;
+  }
+  const int error = errno;
+  if (Unplugged(error)) return result == ReadResult::Frame ? result : ReadResult::Gone;
+  // The driver kept the buffer: the stream goes on with one fewer, and ends once none is left.
+  if (queued_ == 0) {
+    if (message) *message = "camera: " + name_ + " stopped: it took back none of its capture buffers (" + Reason(error) + ")";
+    return ReadResult::Failed;
+  }
+  if (message) *message = "camera: dropped a damaged frame from " + name_ + ": its buffer was not taken back (" + Reason(error) + ")";
+  return result == ReadResult::Frame ? result : ReadResult::Dropped;
 }
 
 void V4l2Capture::Close() {
@@ -290,6 +329,7 @@ void V4l2Capture::Close() {
   }
   for (const Buffer& b : buffers_) io_.Unmap(b.address, b.length);
   buffers_.clear();
+  queued_ = 0;
   v4l2_requestbuffers req{};
   req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
   req.memory = V4L2_MEMORY_MMAP;

@@ -22,11 +22,13 @@ class V4l2Capture {
     std::uint32_t fourcc = 0;
     int width = 0, height = 0;
     int stride = 0;  // bytes per row of the first plane
+    float fps = 0;   // the rate asked for and granted; 0 when the device does not say
   };
 
   // What a node says of itself: whether it captures video with streaming, and its card name.
   struct Identity {
     bool answered = false;  // false: the node could not be opened now (ask again later)
+    int openError = 0;      // errno of the failed open when not answered
     bool capture = false;
     std::string card;
   };
@@ -48,8 +50,10 @@ class V4l2Capture {
   int Fd() const { return fd_; }
 
   // Takes one filled buffer without waiting and gives it back to the driver. `convert` false
-  // skips the conversion (a paused texture). Dropped: a damaged frame (`message` says why).
-  // Gone: the device was unplugged.
+  // skips the conversion (a paused texture). Dropped: a damaged or empty frame (`message` says
+  // why). Gone: the device was unplugged. Failed: the device stopped or has lost every buffer.
+  // A buffer the driver will not take back is a damaged frame too: `message` says so even when
+  // the frame itself was shown.
   ReadResult Read(PixelConverter& converter, Frame& out, bool convert, std::string* message);
 
   // Stops streaming, unmaps the buffers and closes the node. Safe to call more than once.
@@ -65,10 +69,15 @@ class V4l2Capture {
     bool offersTarget;
     float fps;  // 0 when the device does not say
   };
+  struct Rate {
+    float fps = 0;
+    std::uint32_t numerator = 0, denominator = 0;  // the frame interval, in seconds
+  };
 
   std::vector<std::uint32_t> OfferedFormats();
   bool OffersSize(std::uint32_t fourcc, int width, int height, bool* known);
-  float BestRate(std::uint32_t fourcc, int width, int height);
+  Rate BestRate(std::uint32_t fourcc, int width, int height);
+  float AskForRate(const Rate& rate);
   OpenResult StartStreaming(std::string* message);
 
   V4l2Io& io_;
@@ -77,6 +86,7 @@ class V4l2Capture {
   bool streaming_ = false;
   Format format_;
   std::vector<Buffer> buffers_;
+  std::size_t queued_ = 0;  // buffers the driver holds
 };
 
 }  // namespace camera

@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,6 +27,9 @@ class V4l2Producer : public FrameProducer {
   bool Start(LatestFrameSlot& slot) override;
   void Pause(bool paused) override { paused_.store(paused, std::memory_order_relaxed); }
   void Stop() override;
+  // While playing: once the device is lost, looks for it about once a second (every
+  // kRetryFrames frames) and streams again when it is back.
+  void Pump() override;
   void DrainLog() override { log_.Drain(); }
 
   // Whether the capture thread still delivers (false once the device is gone).
@@ -33,9 +38,16 @@ class V4l2Producer : public FrameProducer {
 
  private:
   void Loop();
+  // Damaged frames: the first is logged, then at most one line of how many followed per
+  // kDamagedQuiet.
+  void LogDamaged(std::string line);
+  bool Resume();
+
+  static constexpr int kRetryFrames = 60;
+  static constexpr std::chrono::seconds kDamagedQuiet{10};
 
   std::shared_ptr<V4l2Io> io_;
-  std::string name_;
+  std::string path_, name_;
   V4l2Capture capture_;
   PixelConverter converter_;
   LogQueue log_;
@@ -44,7 +56,13 @@ class V4l2Producer : public FrameProducer {
   int waker_ = -1;
   std::atomic<bool> paused_{false};
   std::atomic<bool> streaming_{false};
+  std::atomic<bool> lost_{false};  // the thread ended because the device went away or failed
+  int framesSinceCheck_ = 0;
   std::uint64_t sequence_ = 0;
+  // Capture thread only.
+  std::chrono::steady_clock::time_point damagedSince_{};
+  bool damagedSaid_ = false;
+  int damagedUnsaid_ = 0;
 };
 
 // The webcams of a Linux desktop: every /dev/video* node that captures video (metadata and
@@ -68,6 +86,7 @@ class V4l2Source : public CameraSource {
   std::shared_ptr<V4l2Io> io_;
   std::string onlyPath_;
   std::map<std::string, Known> known_;  // by path
+  std::set<std::pair<std::string, std::uint64_t>> told_;  // nodes (path, identity) whose refusal was logged
   std::vector<std::pair<std::string, std::string>> listed_;  // name, path of the last list
 };
 

@@ -76,6 +76,12 @@ std::uint32_t FakeV4l2Io::StreamingFourcc(const std::string& path) const {
   return it != devices_.end() && it->second.streaming ? it->second.fourcc : 0;
 }
 
+float FakeV4l2Io::AskedFps(const std::string& path) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = devices_.find(path);
+  return it == devices_.end() ? 0 : it->second.askedFps;
+}
+
 int FakeV4l2Io::MappedBuffers() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return mapped_;
@@ -104,6 +110,7 @@ int FakeV4l2Io::Open(const std::string& path) {
   auto it = devices_.find(path);
   if (it == devices_.end() || !it->second.present) return Fail(ENOENT);
   if (it->second.device.openBusy) return Fail(EBUSY);
+  if (it->second.device.openError) return Fail(it->second.device.openError);
   ++it->second.openCount;
   ++it->second.opens;
   const int fd = nextFd_++;
@@ -218,9 +225,27 @@ int FakeV4l2Io::IoctlLocked(State& s, unsigned long request, void* arg) {
       b->m.offset = b->index * 4096u;
       return 0;
     }
+    case VIDIOC_G_PARM: {
+      auto* p = static_cast<v4l2_streamparm*>(arg);
+      p->parm.capture.capability = d.timePerFrame ? V4L2_CAP_TIMEPERFRAME : 0;
+      p->parm.capture.timeperframe = {s.intervalNum ? s.intervalNum : 1, s.intervalDen ? s.intervalDen : 5};
+      return 0;
+    }
+    case VIDIOC_S_PARM: {
+      auto* p = static_cast<v4l2_streamparm*>(arg);
+      if (!d.timePerFrame) return Fail(EINVAL);
+      s.intervalNum = p->parm.capture.timeperframe.numerator;
+      s.intervalDen = p->parm.capture.timeperframe.denominator;
+      s.askedFps = s.intervalNum ? static_cast<float>(s.intervalDen) / static_cast<float>(s.intervalNum) : 0;
+      return 0;
+    }
     case VIDIOC_QBUF: {
       auto* b = static_cast<v4l2_buffer*>(arg);
       if (b->index >= s.buffers.size()) return Fail(EINVAL);
+      if (s.streaming && s.device.keptBuffers > 0) {
+        --s.device.keptBuffers;
+        return Fail(EINVAL);
+      }
       s.queued.push_back(b->index);
       return 0;
     }
@@ -235,7 +260,7 @@ int FakeV4l2Io::IoctlLocked(State& s, unsigned long request, void* arg) {
       const std::size_t n = std::min(buffer.size(), frame.bytes.size());
       std::memcpy(buffer.data(), frame.bytes.data(), n);
       b->index = index;
-      b->bytesused = static_cast<std::uint32_t>(n);
+      b->bytesused = frame.empty ? 0u : static_cast<std::uint32_t>(n);
       b->flags = frame.error ? V4L2_BUF_FLAG_ERROR : 0;
       return 0;
     }

@@ -28,10 +28,14 @@ class FakeV4l2Io : public camera::V4l2Io {
     std::set<std::uint32_t> refused;     // S_FMT answers EINVAL
     bool busy = false;                   // S_FMT answers EBUSY
     bool openBusy = false;               // open answers EBUSY
+    int openError = 0;                   // open answers this errno (EACCES: no permission)
+    bool timePerFrame = true;            // the frame rate can be asked for (S_PARM)
+    int keptBuffers = 0;                 // this many re-queues (QBUF once streaming) answer EINVAL
   };
   struct Delivered {
     std::vector<std::uint8_t> bytes;
     bool error = false;  // V4L2_BUF_FLAG_ERROR
+    bool empty = false;  // bytesused 0
   };
 
   void Add(Device device);
@@ -45,6 +49,7 @@ class FakeV4l2Io : public camera::V4l2Io {
   int Opens(const std::string& path) const;      // opens so far
   std::uint32_t StreamingFourcc(const std::string& path) const;
   int MappedBuffers() const;
+  float AskedFps(const std::string& path) const;  // the rate of the last S_PARM, 0 if none
   bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
   std::vector<Node> ListNodes() override;
@@ -65,6 +70,8 @@ class FakeV4l2Io : public camera::V4l2Io {
     std::uint32_t fourcc = 0;
     int width = 0, height = 0;
     bool streaming = false;
+    float askedFps = 0;
+    std::uint32_t intervalNum = 0, intervalDen = 0;
     std::vector<std::vector<std::uint8_t>> buffers;
     std::deque<std::uint32_t> queued;  // buffer indices the driver may fill
     std::deque<Delivered> pending;

@@ -324,4 +324,117 @@ TEST_F(V4l2Streaming, ABusyWebcamGivesWayToTheNextWebcamFirst) {
   EXPECT_EQ(io_->OpenCount("/dev/video2"), 0);
 }
 
+// The rate is asked for: drivers otherwise stream at a default of their own.
+TEST(V4l2Capture, AsksForTheBestRateWhereTheDeviceLetsIt) {
+  struct Case {
+    const char* what;
+    bool timePerFrame;
+    float asked;
+    const char* line;
+  };
+  for (const Case& c : {Case{"settable", true, 30, "streams 1280x720 YUYV at 30 fps"},
+                        Case{"fixed", false, 0, "streams 1280x720 YUYV"}}) {
+    SCOPED_TRACE(c.what);
+    auto io = std::make_shared<FakeV4l2Io>();
+    FakeV4l2Io::Device d = Webcam();
+    d.formats = {kYuyv};
+    d.fps = {{kYuyv, 30}};
+    d.timePerFrame = c.timePerFrame;
+    io->Add(d);
+    V4l2Capture capture(*io, "/dev/video0", "Fake Cam");
+    std::string message;
+    ASSERT_EQ(capture.Open(&message), V4l2Capture::OpenResult::Ok);
+    EXPECT_FLOAT_EQ(io->AskedFps("/dev/video0"), c.asked);
+    EXPECT_NE(message.find(c.line), std::string::npos) << message;
+    if (!c.timePerFrame) {
+      EXPECT_EQ(message.find(" fps"), std::string::npos) << message;
+    }
+  }
+}
+
+TEST_F(V4l2Streaming, ANodeWithoutPermissionIsNamedOnceWithTheReason) {
+  auto io = std::make_shared<FakeV4l2Io>();
+  io->Add(Webcam("/dev/video0"));
+  FakeV4l2Io::Device locked = Webcam("/dev/video2");
+  locked.openError = EACCES;
+  io->Add(locked);
+  camera::V4l2Source source(io);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(source.Devices().size(), 1u);
+  int lines = 0;
+  for (const auto& line : log_.Lines())
+    lines += line == "camera: cannot open /dev/video2: Permission denied (the user may need to be in the \"video\" group)";
+  EXPECT_EQ(lines, 1) << "said once, not at every listing";
+}
+
+TEST_F(V4l2Streaming, DamagedAndEmptyFramesAreDroppedAndTheirLinesKeptFew) {
+  struct Case {
+    const char* what;
+    bool empty;  // else flagged damaged by the driver
+    int count;
+    const char* line;
+  };
+  for (const Case& c : {Case{"empty", true, 1, "camera: dropped an empty frame from "},
+                        Case{"damaged", false, 39, "camera: dropped a damaged frame from "}}) {
+    SCOPED_TRACE(c.what);
+    log_.Clear();
+    io_ = std::make_shared<FakeV4l2Io>();
+    io_->Add(Webcam());
+    camera::CameraSystem::Install(std::make_unique<camera::V4l2Source>(io_));
+    auto texture = camera::CaptureTexture::Make(camera::CameraSystem::Devices().at(0).name);
+    texture->Play();
+    io_->Deliver("/dev/video0", Grey(1280, 720, 235));
+    ASSERT_TRUE(StepUntil([&] { return texture->Width() == 1280; }));
+    for (int i = 0; i < c.count; ++i) {
+      FakeV4l2Io::Delivered bad = Grey(1280, 720, 16);
+      bad.empty = c.empty;
+      bad.error = !c.empty;
+      io_->Deliver("/dev/video0", bad);
+    }
+    ASSERT_TRUE(StepUntil([&] { return Count(c.line) == 1; }));
+    Step(1.0f / 60, 5);
+    EXPECT_EQ(texture->GetPixel(0, 0), (host::Color32{255, 255, 255, 255})) << "nothing of them is shown";
+    io_->Deliver("/dev/video0", Grey(1280, 720, 16));
+    ASSERT_TRUE(StepUntil([&] { return texture->GetPixel(0, 0) == host::Color32{0, 0, 0, 255}; }));
+    EXPECT_LE(Count("dropped"), 2) << "a run of damaged frames is not a line each";
+    texture->Stop();
+  }
+}
+
+// A driver that keeps the buffers it is given back would freeze the picture once all are gone;
+// the stream is started again instead.
+TEST_F(V4l2Streaming, BuffersTheDriverKeepsAreDamagedFramesAndTheStreamComesBack) {
+  FakeV4l2Io::Device d = Webcam();
+  d.keptBuffers = 4;
+  io_->Add(d);
+  camera::CameraSystem::Install(std::make_unique<camera::V4l2Source>(io_));
+  auto texture = camera::CaptureTexture::Make(camera::CameraSystem::Devices().at(0).name);
+  texture->Play();
+  for (int i = 0; i < 4; ++i) io_->Deliver("/dev/video0", Grey(1280, 720, 235));
+  ASSERT_TRUE(StepUntil([&] { return Count("took back none of its capture buffers") == 1; }));
+  EXPECT_GE(Count("its buffer was not taken back"), 1);
+  ASSERT_TRUE(StepUntil([&] { return Count("is back") == 1; }));
+  io_->Deliver("/dev/video0", Grey(1280, 720, 16));
+  ASSERT_TRUE(StepUntil([&] { return texture->GetPixel(0, 0) == host::Color32{0, 0, 0, 255}; }));
+  EXPECT_TRUE(texture->IsPlaying());
+}
+
+TEST_F(V4l2Streaming, APlayingTextureStreamsAgainWhenItsWebcamIsPluggedBackIn) {
+  io_->Add(Webcam());
+  camera::CameraSystem::Install(std::make_unique<camera::V4l2Source>(io_));
+  auto texture = camera::CaptureTexture::Make(camera::CameraSystem::Devices().at(0).name);
+  texture->Play();
+  io_->Deliver("/dev/video0", Grey(1280, 720, 235));
+  ASSERT_TRUE(StepUntil([&] { return texture->Width() == 1280; }));
+  io_->Unplug("/dev/video0");
+  ASSERT_TRUE(StepUntil([&] { return Count("was unplugged") > 0; }));
+  Step(1.0f / 60, 120);  // looked for while it is away; not found
+  EXPECT_EQ(Count("is back"), 0);
+  io_->Replug("/dev/video0");
+  ASSERT_TRUE(StepUntil([&] { return Count("is back") == 1; }));
+  io_->Deliver("/dev/video0", Grey(1280, 720, 16));
+  ASSERT_TRUE(StepUntil([&] { return texture->GetPixel(0, 0) == host::Color32{0, 0, 0, 255}; }));
+  texture->Stop();
+  EXPECT_EQ(io_->OpenCount("/dev/video0"), 0);
+}
+
 }  // namespace
