@@ -1,5 +1,6 @@
 // Writes the app's pictures into a folder: item_<name>.png (card), item_<name>_xray.png
-// (overlay), ad_creative.png (the house ads' picture), app_mark.png and the desktop icon xray-scanner.png.
+// (overlay), ad_creative.png (the house ads' picture) and app_mark.png; with a second folder, the
+// desktop icon at the sizes of an icon theme (ICONS/<N>x<N>/apps/<app id>.png).
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,8 +26,8 @@ std::string Lower(std::string s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: xray_art FOLDER\n");
+  if (argc != 2 && argc != 4) {
+    std::fprintf(stderr, "usage: xray_art FOLDER [ICON-FOLDER APP-ID]\n");
     return 2;
   }
   const std::filesystem::path folder = argv[1];
@@ -39,6 +40,13 @@ int main(int argc, char** argv) {
   }
   ok = Write(folder, "ad_creative.png", xray_art::CardPicture("Chest", 960, 540)) && ok;
   ok = Write(folder, "app_mark.png", xray_art::AppMark(360)) && ok;
-  ok = Write(folder, "xray-scanner.png", xray_art::AppMark(256)) && ok;
+  if (argc == 4) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+      const std::string side = std::to_string(size);
+      const std::filesystem::path apps = std::filesystem::path(argv[2]) / (side + "x" + side) / "apps";
+      std::filesystem::create_directories(apps, ec);
+      ok = Write(apps, std::string(argv[3]) + ".png", xray_art::AppMark(size)) && ok;
+    }
+  }
   return ok ? 0 : 1;
 }
