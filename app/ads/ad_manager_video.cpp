@@ -4,6 +4,8 @@
 #include "framework/core/qz_dice.h"
 #include "framework/core/qz_screen_shot.h"
 #include "platform/host/host.h"
+#include "platform/host/kept_service.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 
 HOST_METHODS(AdManagerVideo, HOST_METHOD(AdManagerVideo, Initialize), HOST_METHOD(AdManagerVideo, OnExit))
@@ -12,6 +14,8 @@ host::Ref<host::SceneObject> AdManagerVideo::parentObject;
 host::Ref<AdManagerVideo> AdManagerVideo::instance_;
 
 using ShowResult = ads::VideoNetwork::ShowResult;
+
+const host::StaticReset AdManagerVideo::resetStatics_{&AdManagerVideo::ResetStatics};
 
 void AdManagerVideo::ResetStatics() {
   parentObject = nullptr;
@@ -22,15 +26,9 @@ void AdManagerVideo::ResetStatics() {
 
 AdManagerVideo* AdManagerVideo::Instance() {
   if (AdManagerVideo* v = instance_.Get()) return v;
-  host::Host& h = host::Host::Instance();
-  host::Host::AddStaticReset(&ResetStatics);
-  host::SceneObject* object = h.CreateObject("AdManagerVideo");
-  h.KeepAcrossSceneLoads(object);
-  parentObject = object;
-  AdManagerVideo* video = object->AddComponent<AdManagerVideo>();
-  instance_ = video;
+  AdManagerVideo* video = host::MakeKeptService("AdManagerVideo", parentObject, instance_);
   video->isTest = NDice::Roll(75);
-  object->AddComponent<QZScreenShot>();
+  video->sceneObject().AddComponent<QZScreenShot>();
   return video;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/host/host_object.h"
 #include "platform/host/routine.h"
 #include "platform/host/scene_object.h"
+#include "platform/host/reset_static.h"
 
 // The second network's wrapper: starts it with a game id, shows normal and rewarded videos,
 // freezes the app's time while a video is on screen and reports the result. A persistent
@@ -38,6 +39,7 @@ class AdManagerVideo : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   // Holds the app's time at 0 from now until the network stops showing an ad.
   host::Routine WaitForAd();
 

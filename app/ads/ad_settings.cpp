@@ -1,9 +1,13 @@
 #include "app/ads/ad_settings.h"
 
 #include "platform/host/host.h"
+#include "platform/host/kept_service.h"
+#include "platform/host/reset_static.h"
 
 host::Ref<host::SceneObject> AdSettings::parentObject;
 host::Ref<AdSettings> AdSettings::instance_;
+
+const host::StaticReset AdSettings::resetStatics_{&AdSettings::ResetStatics};
 
 void AdSettings::ResetStatics() {
   parentObject = nullptr;
@@ -12,11 +16,5 @@ void AdSettings::ResetStatics() {
 
 AdSettings* AdSettings::Instance() {
   if (AdSettings* s = instance_.Get()) return s;
-  host::Host& h = host::Host::Instance();
-  host::Host::AddStaticReset(&ResetStatics);
-  host::SceneObject* object = h.CreateObject("AdSettings");
-  h.KeepAcrossSceneLoads(object);
-  parentObject = object;
-  instance_ = object->AddComponent<AdSettings>();
-  return instance_.Get();
+  return host::MakeKeptService("AdSettings", parentObject, instance_);
 }

@@ -2,6 +2,7 @@
 #include "platform/host/component.h"
 #include "platform/host/host_object.h"
 #include "platform/host/scene_object.h"
+#include "platform/host/reset_static.h"
 
 // An empty persistent singleton beside the ad components, made on first access.
 class AdSettings : public host::Behaviour {
@@ -12,5 +13,6 @@ class AdSettings : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<AdSettings> instance_;
 };

@@ -15,6 +15,8 @@ HOST_METHODS(NAdManager, HOST_METHOD(NAdManager, NShowAds), HOST_METHOD(NAdManag
 
 host::Ref<NAdManager> NAdManager::instance_;
 
+const host::StaticReset NAdManager::resetStatics_{&NAdManager::ResetStatics};
+
 void NAdManager::ResetStatics() { instance_ = nullptr; }
 
 bool NAdManager::IsRemoveAds() { return host::Host::Instance().Prefs().GetInt("isRemoveAds", 0) == 1; }
@@ -25,7 +27,6 @@ void NAdManager::Start() {
     h.Destroy(&sceneObject());
     return;
   }
-  host::Host::AddStaticReset(&ResetStatics);
   Instance(this);
   h.KeepAcrossSceneLoads(&sceneObject());
   countForAds = -1;

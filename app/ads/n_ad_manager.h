@@ -5,6 +5,7 @@
 #include "framework/time/qz_shared.h"
 #include "platform/host/component.h"
 #include "platform/host/host_object.h"
+#include "platform/host/reset_static.h"
 
 // The one entry point through which the screens use advertising: starts both networks, decides
 // under the display rule whether a full-screen ad may show now and which network shows it, and
@@ -60,5 +61,6 @@ class NAdManager : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<NAdManager> instance_;
 };

@@ -6,6 +6,7 @@
 #include "app/ads/n_ad_manager.h"
 #include "platform/ads/ad_size.h"
 #include "platform/host/host.h"
+#include "platform/host/kept_service.h"
 #include "platform/host/log.h"
 
 HOST_METHODS(NMobileAds, HOST_METHOD(NMobileAds, Initialize), HOST_METHOD(NMobileAds, RequestBanner),
@@ -36,6 +37,8 @@ std::string DecimalText(double v) {
 
 }  // namespace
 
+const host::StaticReset NMobileAds::resetStatics_{&NMobileAds::ResetStatics};
+
 void NMobileAds::ResetStatics() {
   parentObject = nullptr;
   instance_ = nullptr;
@@ -43,13 +46,7 @@ void NMobileAds::ResetStatics() {
 
 NMobileAds* NMobileAds::Instance() {
   if (NMobileAds* m = instance_.Get()) return m;
-  host::Host& h = host::Host::Instance();
-  host::Host::AddStaticReset(&ResetStatics);
-  host::SceneObject* object = h.CreateObject("NMobileAds");
-  h.KeepAcrossSceneLoads(object);
-  parentObject = object;
-  instance_ = object->AddComponent<NMobileAds>();
-  return instance_.Get();
+  return host::MakeKeptService("NMobileAds", parentObject, instance_);
 }
 
 void NMobileAds::Initialize() {

@@ -12,6 +12,7 @@
 #include "platform/host/component.h"
 #include "platform/host/host_object.h"
 #include "platform/host/scene_object.h"
+#include "platform/host/reset_static.h"
 
 // The primary network's wrapper: bottom banner, interstitial, native ads and the rewarded
 // video, and the handlers of their events. A persistent singleton made on first access. The
@@ -68,5 +69,6 @@ class NMobileAds : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<NMobileAds> instance_;
 };

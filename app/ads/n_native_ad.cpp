@@ -8,10 +8,11 @@ HOST_METHODS(NNativeAd, HOST_METHOD(NNativeAd, SetNative))
 
 host::Ref<NNativeAd> NNativeAd::instance_;
 
+const host::StaticReset NNativeAd::resetStatics_{&NNativeAd::ResetStatics};
+
 void NNativeAd::ResetStatics() { instance_ = nullptr; }
 
 void NNativeAd::Awake() {
-  host::Host::AddStaticReset(&ResetStatics);
   instance_ = this;
 }
 

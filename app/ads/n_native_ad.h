@@ -7,6 +7,7 @@
 #include "platform/host/scene_object.h"
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
+#include "platform/host/reset_static.h"
 
 // Fills a screen's native-ad view with the ad the primary network delivered last, and asks for
 // the next one. The view fields are scene data; any of them may be left unset.
@@ -29,5 +30,6 @@ class NNativeAd : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<NNativeAd> instance_;
 };

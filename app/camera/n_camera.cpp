@@ -11,12 +11,13 @@ host::Ref<NCamera>& NCamera::InstanceRef() {
   return instance;
 }
 
+const host::StaticReset NCamera::resetStatics_{&NCamera::ResetStatics};
+
 void NCamera::ResetStatics() { InstanceRef() = nullptr; }
 
 NCamera* NCamera::Instance() { return InstanceRef().Get(); }
 
 void NCamera::Start() {
-  host::Host::AddStaticReset(&ResetStatics);
   InstanceRef() = this;
   SetCamera();
 }

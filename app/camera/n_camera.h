@@ -8,6 +8,7 @@
 #include "platform/host/math_types.h"
 #include "platform/ui/aspect_ratio_fitter.h"
 #include "platform/ui/image_view.h"
+#include "platform/host/reset_static.h"
 
 // The scan screen's camera picture: chooses the camera, makes the capture textures and plays
 // the chosen one, turns, sizes and flips the view every frame so the picture is upright and
@@ -41,5 +42,6 @@ class NCamera : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<NCamera>& InstanceRef();
 };

@@ -10,13 +10,10 @@ HOST_METHODS(GameController, HOST_METHOD(GameController, ResetFillter), HOST_MET
 
 host::Ref<GameController>& GameController::InstanceRef() {
   static host::Ref<GameController> instance;
-  static const bool registered = [] {
-    host::Host::AddStaticReset(&GameController::ResetStatics);
-    return true;
-  }();
-  (void)registered;
   return instance;
 }
+
+const host::StaticReset GameController::resetStatics_{&GameController::ResetStatics};
 
 void GameController::ResetStatics() { InstanceRef() = nullptr; }
 

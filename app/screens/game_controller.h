@@ -10,6 +10,7 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/text.h"
 #include "platform/ui/texture.h"
+#include "platform/host/reset_static.h"
 
 // The scan screen's state and operations: live (scan button shown), revealed (picture frozen,
 // the X-ray effects on, result controls shown) and capturing (controls hidden for 2 s).
@@ -44,6 +45,7 @@ class GameController : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<GameController>& InstanceRef();
   void ShowResultControls(bool shown);
   std::string upperName_;

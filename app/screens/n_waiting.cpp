@@ -6,11 +6,12 @@
 
 host::Ref<host::SceneObject> NWaiting::waiting;
 
+const host::StaticReset NWaiting::resetStatics_{&NWaiting::ResetStatics};
+
 void NWaiting::ResetStatics() { waiting = nullptr; }
 
 void NWaiting::DeployWaiting() {
   host::Host& h = host::Host::Instance();
-  h.AddStaticReset(&NWaiting::ResetStatics);
   host::SceneObject* overlay = h.InstantiateTemplate("Waiting");
   waiting = overlay;
   if (!overlay) return;  // the host logged the missing template

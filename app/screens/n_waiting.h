@@ -2,6 +2,7 @@
 #include "platform/host/component.h"
 #include "platform/host/host_object.h"
 #include "platform/host/scene_object.h"
+#include "platform/host/reset_static.h"
 
 // The waiting overlay: DeployWaiting makes it from the packaged template "Waiting" (a dimmed
 // full-screen panel with a turning spinner), ShowWaiting and HideWaiting switch the one made last.
@@ -19,4 +20,5 @@ class NWaiting : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
 };

@@ -4,11 +4,12 @@
 
 host::Ref<NWord> NWord::Instance;
 
+const host::StaticReset NWord::resetStatics_{&NWord::ResetStatics};
+
 void NWord::ResetStatics() { Instance = nullptr; }
 
 void NWord::Start() {
   host::Host& h = host::Host::Instance();
-  h.AddStaticReset(&NWord::ResetStatics);
   if (Instance) {
     h.Destroy(&sceneObject());
     return;

@@ -4,6 +4,7 @@
 
 #include "platform/host/component.h"
 #include "platform/host/host_object.h"
+#include "platform/host/reset_static.h"
 
 // One word list for the whole process: the first instance to start survives scene loads, and
 // copies in later scenes destroy their object. GetWord picks a word at random.
@@ -25,4 +26,5 @@ class NWord : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
 };

@@ -8,13 +8,10 @@ HOST_METHODS(Scan, HOST_METHOD(Scan, Run), HOST_METHOD(Scan, StopZira))
 
 host::Ref<Scan>& Scan::InstanceRef() {
   static host::Ref<Scan> instance;
-  static const bool registered = [] {
-    host::Host::AddStaticReset(&Scan::ResetStatics);
-    return true;
-  }();
-  (void)registered;
   return instance;
 }
+
+const host::StaticReset Scan::resetStatics_{&Scan::ResetStatics};
 
 void Scan::ResetStatics() { InstanceRef() = nullptr; }
 

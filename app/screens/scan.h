@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/host/component.h"
+#include "platform/host/reset_static.h"
 
 // The scan control's entry point: freezes the picture and hands over to the reveal, in one step.
 class Scan : public host::Behaviour {
@@ -13,5 +14,6 @@ class Scan : public host::Behaviour {
 
  private:
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
   static host::Ref<Scan>& InstanceRef();
 };

@@ -6,17 +6,17 @@
 #include "platform/ads/delivery.h"
 #include "platform/ads/sandbox_settings.h"
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 
 namespace ads {
 namespace {
 
 // Loaders with a load under way, kept here on the main thread (the networks' thread only ever
 // holds weak references, so no loader dies off the main thread).
-std::vector<std::shared_ptr<AdLoader>>& InFlight() {
-  static std::vector<std::shared_ptr<AdLoader>> loaders;
-  host::Host::AddStaticReset([] { InFlight().clear(); });
-  return loaders;
-}
+struct InFlightLoaders {
+  std::vector<std::shared_ptr<AdLoader>> list;
+};
+std::vector<std::shared_ptr<AdLoader>>& InFlight() { return host::ResetStatic<InFlightLoaders>().list; }
 
 }  // namespace
 

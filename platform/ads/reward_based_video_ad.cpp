@@ -4,23 +4,21 @@
 #include "platform/ads/full_screen_ad_view.h"
 #include "platform/ads/sandbox_settings.h"
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 
 namespace ads {
 namespace {
 
-std::shared_ptr<RewardBasedVideoAd>& Shared() {
-  static std::shared_ptr<RewardBasedVideoAd> instance;
-  return instance;
-}
+struct SharedAd {
+  std::shared_ptr<RewardBasedVideoAd> instance;
+};
+std::shared_ptr<RewardBasedVideoAd>& Shared() { return host::ResetStatic<SharedAd>().instance; }
 
 }  // namespace
 
 std::shared_ptr<RewardBasedVideoAd> RewardBasedVideoAd::Instance() {
   auto& instance = Shared();
-  if (!instance) {
-    host::Host::AddStaticReset([] { Shared().reset(); });
-    instance.reset(new RewardBasedVideoAd());
-  }
+  if (!instance) instance.reset(new RewardBasedVideoAd());
   return instance;
 }
 

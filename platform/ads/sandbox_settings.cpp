@@ -3,6 +3,7 @@
 #include <random>
 
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 
 namespace ads {
 namespace {
@@ -10,21 +11,18 @@ namespace {
 struct State {
   SandboxSettings settings;
   std::mt19937 generator{std::random_device{}()};
-  bool registered = false;
 };
 
 State& Get() {
   static State state;
-  if (!state.registered) {
-    state.registered = true;
-    host::Host::AddStaticReset([] {
-      Get().settings = SandboxSettings{};
-      Get().generator.seed(std::random_device{}());
-      Get().registered = false;
-    });
-  }
   return state;
 }
+
+void ResetState() {
+  Get().settings = SandboxSettings{};
+  Get().generator.seed(std::random_device{}());
+}
+const host::StaticReset kReset{&ResetState};
 
 bool AllDigits(std::string_view s) {
   for (char c : s)

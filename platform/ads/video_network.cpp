@@ -8,6 +8,7 @@
 #include "platform/ads/house_ads.h"
 #include "platform/ads/sandbox_settings.h"
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 
 namespace ads {
 namespace {
@@ -26,11 +27,7 @@ struct State {
   std::map<std::uint64_t, host::Delegate<void(VideoNetwork::ShowResult)>> callbacks;
 };
 
-State& S() {
-  static State state;
-  host::Host::AddStaticReset([] { S() = State{}; });
-  return state;
-}
+State& S() { return host::ResetStatic<State>(); }
 
 void StartLoad() {
   State& s = S();

@@ -7,6 +7,7 @@
 #include "platform/audio/gain_model.h"
 #include "platform/audio/listener.h"
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 #include "platform/host/transform.h"
 
@@ -21,6 +22,7 @@ void DropForReset() {
   delete g_engine;
   g_engine = nullptr;
 }
+const host::StaticReset kResetEngine{&DropForReset};
 
 // Beyond this many waiting changes the mixer has stopped taking them (a stalled device):
 // level changes are dropped from then on, starts and stops still wait.
@@ -29,10 +31,7 @@ constexpr std::size_t kMaxOverflow = 1u << 16;
 }  // namespace
 
 AudioEngine& AudioEngine::Instance() {
-  if (!g_engine) {
-    host::Host::AddStaticReset(&DropForReset);
-    g_engine = new AudioEngine();
-  }
+  if (!g_engine) g_engine = new AudioEngine();
   return *g_engine;
 }
 

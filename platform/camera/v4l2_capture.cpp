@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 
 namespace camera {
 namespace {
@@ -131,6 +132,18 @@ V4l2Capture::OpenResult V4l2Capture::Open(std::string* message) {
     if (message) *message = std::move(line);
   };
   Close();
+  if (const OpenResult opened = OpenNode(say); opened != OpenResult::Ok) return opened;
+  int width = 0, height = 0;
+  const std::vector<Candidate> candidates = RankedCandidates(&width, &height);
+  if (candidates.empty()) {
+    say("camera: " + name_ + " offers none of the formats this program reads (YUYV, MJPEG, NV12)");
+    Close();
+    return OpenResult::NoFormat;
+  }
+  return Negotiate(candidates, width, height, message);
+}
+
+V4l2Capture::OpenResult V4l2Capture::OpenNode(const std::function<void(std::string)>& say) {
   fd_ = io_.Open(path_);
   if (fd_ < 0) {
     const int error = errno;
@@ -149,14 +162,19 @@ V4l2Capture::OpenResult V4l2Capture::Open(std::string* message) {
     Close();
     return OpenResult::NotCapture;
   }
+  return OpenResult::Ok;
+}
 
-  // The default size, or 1280 x 720 when any readable format offers it.
+// The readable formats the device offers, best first, and the size to ask for: the default
+// size, or 1280 x 720 when any readable format offers it.
+std::vector<V4l2Capture::Candidate> V4l2Capture::RankedCandidates(int* width, int* height) {
   v4l2_format current{};
   current.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  int width = kTargetWidth, height = kTargetHeight;
+  *width = kTargetWidth;
+  *height = kTargetHeight;
   if (io_.Ioctl(fd_, VIDIOC_G_FMT, &current) == 0 && current.fmt.pix.width > 0 && current.fmt.pix.height > 0) {
-    width = static_cast<int>(current.fmt.pix.width);
-    height = static_cast<int>(current.fmt.pix.height);
+    *width = static_cast<int>(current.fmt.pix.width);
+    *height = static_cast<int>(current.fmt.pix.height);
   }
   const std::vector<std::uint32_t> offered = OfferedFormats();
   std::vector<Candidate> candidates;
@@ -168,25 +186,28 @@ V4l2Capture::OpenResult V4l2Capture::Open(std::string* message) {
     targetOffered = targetOffered || offers;
     candidates.push_back({fourcc, offers, 0});
   }
-  if (candidates.empty()) {
-    say("camera: " + name_ + " offers none of the formats this program reads (YUYV, MJPEG, NV12)");
-    Close();
-    return OpenResult::NoFormat;
-  }
   if (targetOffered) {
-    width = kTargetWidth;
-    height = kTargetHeight;
+    *width = kTargetWidth;
+    *height = kTargetHeight;
   }
   // At the chosen size, a format that runs smoothly first (a webcam on USB 2 often sends
   // uncompressed 720p at 10 frames a second and MJPEG at 30), then the cheaper conversion.
-  for (Candidate& c : candidates) c.fps = BestRate(c.fourcc, width, height).fps;
+  for (Candidate& c : candidates) c.fps = BestRate(c.fourcc, *width, *height).fps;
   std::stable_sort(candidates.begin(), candidates.end(), [&](const Candidate& a, const Candidate& b) {
     const bool aFits = !targetOffered || a.offersTarget, bFits = !targetOffered || b.offersTarget;
     if (aFits != bFits) return aFits;
     const bool aSmooth = a.fps == 0 || a.fps >= kSmoothFps, bSmooth = b.fps == 0 || b.fps >= kSmoothFps;
     return aSmooth && !bSmooth;
   });
+  return candidates;
+}
 
+// Sets the first candidate the device accepts, asks for its best rate and starts streaming.
+V4l2Capture::OpenResult V4l2Capture::Negotiate(const std::vector<Candidate>& candidates, int width, int height,
+                                               std::string* message) {
+  auto say = [message](std::string line) {
+    if (message) *message = std::move(line);
+  };
   for (const Candidate& c : candidates) {
     v4l2_format f{};
     f.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;

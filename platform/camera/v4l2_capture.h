@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,9 @@ class V4l2Capture {
   bool OffersSize(std::uint32_t fourcc, int width, int height, bool* known);
   Rate BestRate(std::uint32_t fourcc, int width, int height);
   float AskForRate(const Rate& rate);
+  OpenResult OpenNode(const std::function<void(std::string)>& say);
+  std::vector<Candidate> RankedCandidates(int* width, int* height);
+  OpenResult Negotiate(const std::vector<Candidate>& candidates, int width, int height, std::string* message);
   OpenResult StartStreaming(std::string* message);
 
   V4l2Io& io_;
