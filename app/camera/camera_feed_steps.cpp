@@ -6,7 +6,7 @@
 
 namespace camera_feed {
 
-bool ChooseDevices(Chosen& out) {
+bool ChooseDevices(ChosenDevices& out) {
   const std::vector<camera::CameraDevice> devices = camera::CameraSystem::Devices();
   if (devices.empty()) return false;
   // The devices' own facing is not consulted: the list's order decides.
@@ -19,7 +19,7 @@ bool ChooseDevices(Chosen& out) {
   return true;
 }
 
-void Switch(std::shared_ptr<camera::CaptureTexture>& active, std::shared_ptr<camera::CaptureTexture> next,
+void ShowTexture(std::shared_ptr<camera::CaptureTexture>& active, std::shared_ptr<camera::CaptureTexture> next,
             ui::ImageView* view) {
   // Stopping releases the device before the next texture opens one: the same webcam may be
   // both (a single camera is front and back), and it can be open only once.

@@ -16,21 +16,21 @@ namespace camera_feed {
 inline constexpr const char* kNoDevices = "No devices cameras found";
 inline constexpr const char* kWaiting = "Still waiting another frame for correct info...";
 
-struct Chosen {
+struct ChosenDevices {
   camera::CameraDevice front, back;
   std::shared_ptr<camera::CaptureTexture> frontTexture, backTexture;
 };
 
-// Set-up steps 4 and 5: the back device is the first listed, the front one the last; a texture
+// The back device is the first listed, the front one the last; a texture
 // for each, filtered trilinearly. False (and nothing made) when no device is listed; the caller
 // logs.
-bool ChooseDevices(Chosen& out);
+bool ChooseDevices(ChosenDevices& out);
 
-// Switching steps 2 to 5: stops the active texture, shows and plays the new one.
-void Switch(std::shared_ptr<camera::CaptureTexture>& active, std::shared_ptr<camera::CaptureTexture> next,
+// Stops the active texture, shows and plays the new one.
+void ShowTexture(std::shared_ptr<camera::CaptureTexture>& active, std::shared_ptr<camera::CaptureTexture> next,
             ui::ImageView* view);
 
-// Per-frame steps 3 to 7.
+// Once a frame: turns, mirrors and fits the view to the active texture's picture.
 void FixOrientation(const std::shared_ptr<camera::CaptureTexture>& active, ui::ImageView* view,
                     ui::AspectRatioFitter* fitter, host::Vector3& rotationVector, host::Rect defaultRect,
                     host::Rect fixedRect);

@@ -4,7 +4,7 @@
 #include "platform/host/log.h"
 
 void CameraTest::Start() {
-  camera_feed::Chosen chosen;
+  camera_feed::ChosenDevices chosen;
   if (!camera_feed::ChooseDevices(chosen)) {
     host::Log(camera_feed::kNoDevices);
     return;
@@ -26,6 +26,6 @@ void CameraTest::OnDestroy() {
 }
 
 void CameraTest::SetActiveCamera(std::shared_ptr<camera::CaptureTexture> texture) {
-  camera_feed::Switch(activeCameraTexture, std::move(texture), image.Get());
+  camera_feed::ShowTexture(activeCameraTexture, std::move(texture), image.Get());
 }
 

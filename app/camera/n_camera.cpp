@@ -37,7 +37,7 @@ void NCamera::OnDestroy() {
 
 void NCamera::SetCamera() {
   if (isStop || isSet) return;
-  camera_feed::Chosen chosen;
+  camera_feed::ChosenDevices chosen;
   if (!camera_feed::ChooseDevices(chosen)) {
     host::Log(camera_feed::kNoDevices);
     return;
@@ -54,7 +54,7 @@ void NCamera::SetCamera() {
 
 void NCamera::SetActiveCamera(std::shared_ptr<camera::CaptureTexture> texture) {
   if (isStop) return;
-  camera_feed::Switch(activeCameraTexture, std::move(texture), background.Get());
+  camera_feed::ShowTexture(activeCameraTexture, std::move(texture), background.Get());
 }
 
 void NCamera::StopCamera() {

@@ -29,7 +29,7 @@ namespace program {
 namespace {
 
 // The back key: an open share sheet closes first; otherwise the screen's own back.
-void Back() {
+void PressBack() {
   if (!capture::CurrentShareSheet().Close()) scenes::GoBack();
 }
 
@@ -77,12 +77,12 @@ int RunApp(const Options& options) {
   bool noWindow = false;
   std::unique_ptr<sdl::Window> window = OpenFront(options, desktop, renderer, noWindow);
   if (noWindow) return 1;
-  if (window) window->onBack = &Back;
+  if (window) window->onBack = &PressBack;
   int endHook = 0;
   if (runner) {
     ScriptRunner::Hooks hooks;
     hooks.shot = [&renderer](const std::string& path, std::string& error) { return WriteFramePng(renderer, path, error); };
-    hooks.back = &Back;
+    hooks.back = &PressBack;
     runner->SetHooks(std::move(hooks));
     runner->Install();
     // The run ends with the script (after the runner's own hook, which was added first).

@@ -25,7 +25,7 @@ void InterstitialAd::LoadAd(const AdRequest&) {
   });
 }
 
-void InterstitialAd::Later(AdEvent<>& event) {
+void InterstitialAd::RaiseOnMainThread(AdEvent<>& event) {
   Deliver([weak = weak_from_this(), event = &event] {
     if (auto self = weak.lock(); self && !self->destroyed_) event->Invoke();
   });
@@ -38,14 +38,14 @@ void InterstitialAd::Show() {
   spec.creative = creative_;
   spec.closeAfterSeconds = Settings().closeAfterSeconds;
   spec.onEnd = [weak = weak_from_this()](AdOutcome) {
-    if (auto self = weak.lock()) self->Later(self->OnAdClosed);
+    if (auto self = weak.lock()) self->RaiseOnMainThread(self->OnAdClosed);
   };
   spec.onClick = [weak = weak_from_this()] {
-    if (auto self = weak.lock()) self->Later(self->OnAdLeavingApplication);
+    if (auto self = weak.lock()) self->RaiseOnMainThread(self->OnAdLeavingApplication);
   };
   if (!FullScreenAdView::Show(std::move(spec))) return;
   shown_ = true;
-  Later(OnAdOpening);
+  RaiseOnMainThread(OnAdOpening);
 }
 
 }  // namespace ads

@@ -35,7 +35,7 @@ class InterstitialAd : public std::enable_shared_from_this<InterstitialAd> {
 
  private:
   explicit InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)) {}
-  void Later(AdEvent<>& event);
+  void RaiseOnMainThread(AdEvent<>& event);
 
   std::string adUnitId_;
   const HouseAd* creative_ = nullptr;

@@ -38,7 +38,7 @@ void RewardBasedVideoAd::LoadAd(const AdRequest&, const std::string& adUnitId) {
   });
 }
 
-void RewardBasedVideoAd::Later(AdEvent<>& event) {
+void RewardBasedVideoAd::RaiseOnMainThread(AdEvent<>& event) {
   Deliver([weak = weak_from_this(), event = &event] {
     if (auto self = weak.lock()) event->Invoke();
   });
@@ -63,15 +63,15 @@ void RewardBasedVideoAd::Show() {
         if (auto me = weak.lock()) me->OnAdRewarded.Invoke(reward);
       });
     }
-    self->Later(self->OnAdClosed);
+    self->RaiseOnMainThread(self->OnAdClosed);
   };
   spec.onClick = [weak = weak_from_this()] {
-    if (auto self = weak.lock()) self->Later(self->OnAdLeavingApplication);
+    if (auto self = weak.lock()) self->RaiseOnMainThread(self->OnAdLeavingApplication);
   };
   if (!FullScreenAdView::Show(std::move(spec))) return;
   creative_ = nullptr;  // a video plays once; the next needs a new load
-  Later(OnAdOpening);
-  Later(OnAdStarted);
+  RaiseOnMainThread(OnAdOpening);
+  RaiseOnMainThread(OnAdStarted);
 }
 
 }  // namespace ads

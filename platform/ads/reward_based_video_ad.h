@@ -41,7 +41,7 @@ class RewardBasedVideoAd : public std::enable_shared_from_this<RewardBasedVideoA
 
  private:
   RewardBasedVideoAd() = default;
-  void Later(AdEvent<>& event);
+  void RaiseOnMainThread(AdEvent<>& event);
 
   std::string adUnitId_;
   const HouseAd* creative_ = nullptr;

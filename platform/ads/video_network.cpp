@@ -27,16 +27,16 @@ struct State {
   std::map<std::uint64_t, host::Delegate<void(VideoNetwork::ShowResult)>> callbacks;
 };
 
-State& S() { return host::ResetStatic<State>(); }
+State& Network() { return host::ResetStatic<State>(); }
 
 void StartLoad() {
-  State& s = S();
+  State& s = Network();
   if (!s.initialized || s.loading || s.ready) return;
   s.loading = true;
   const std::uint64_t load = ++s.load;
   const HouseAd* creative = Chance(Settings().fill) ? &PickHouseAd() : nullptr;
   Deliver([load, creative] {
-    State& st = S();
+    State& st = Network();
     if (st.load != load) return;
     st.loading = false;
     st.ready = creative;  // no fill: the next initialise or readiness check tries again
@@ -46,11 +46,11 @@ void StartLoad() {
 // The show options' callback is kept here, on the main thread; the delivered event carries
 // only the result.
 void Report(const host::Delegate<void(VideoNetwork::ShowResult)>& callback, VideoNetwork::ShowResult result) {
-  State& s = S();
+  State& s = Network();
   const std::uint64_t id = ++s.nextReport;
   s.callbacks.emplace(id, callback);
   Deliver([id, result] {
-    auto& pending = S().callbacks;
+    auto& pending = Network().callbacks;
     auto it = pending.find(id);
     if (it == pending.end()) return;
     const auto call = std::move(it->second);
@@ -61,10 +61,10 @@ void Report(const host::Delegate<void(VideoNetwork::ShowResult)>& callback, Vide
 
 }  // namespace
 
-bool VideoNetwork::IsInitialized() { return S().initialized; }
+bool VideoNetwork::IsInitialized() { return Network().initialized; }
 
 void VideoNetwork::Initialize(std::string_view gameId, bool testMode) {
-  State& s = S();
+  State& s = Network();
   ++s.initializeCalls;
   if (!s.initialized) {
     s.initialized = true;
@@ -75,15 +75,15 @@ void VideoNetwork::Initialize(std::string_view gameId, bool testMode) {
 }
 
 bool VideoNetwork::IsReady() {
-  State& s = S();
+  State& s = Network();
   if (!s.ready) StartLoad();
   return s.ready != nullptr;
 }
 
-bool VideoNetwork::IsShowing() { return S().showing.Get() != nullptr && FullScreenAdView::Active() == S().showing.Get(); }
+bool VideoNetwork::IsShowing() { return Network().showing.Get() != nullptr && FullScreenAdView::Active() == Network().showing.Get(); }
 
 void VideoNetwork::Show(std::string_view placementId, const ShowOptions& options) {
-  State& s = S();
+  State& s = Network();
   s.lastPlacement = std::string(placementId);
   if (!s.ready || FullScreenAdView::Active()) {
     Report(options.resultCallback, ShowResult::Failed);
@@ -98,7 +98,7 @@ void VideoNetwork::Show(std::string_view placementId, const ShowOptions& options
   spec.failAtSeconds = Chance(set.playbackFailure) ? set.playbackFailureAt : -1;
   spec.label = s.testMode ? "Test ad" : "";
   spec.onEnd = [callback = options.resultCallback](AdOutcome outcome) {
-    S().showing = nullptr;
+    Network().showing = nullptr;
     StartLoad();  // the next video is cached while the app goes on
     Report(callback, outcome == AdOutcome::Finished  ? ShowResult::Finished
                      : outcome == AdOutcome::Skipped ? ShowResult::Skipped
@@ -109,9 +109,9 @@ void VideoNetwork::Show(std::string_view placementId, const ShowOptions& options
   s.showing = view;
 }
 
-const std::string& VideoNetwork::GameId() { return S().gameId; }
-bool VideoNetwork::TestMode() { return S().testMode; }
-int VideoNetwork::InitializeCalls() { return S().initializeCalls; }
-const std::string& VideoNetwork::LastPlacement() { return S().lastPlacement; }
+const std::string& VideoNetwork::GameId() { return Network().gameId; }
+bool VideoNetwork::TestMode() { return Network().testMode; }
+int VideoNetwork::InitializeCalls() { return Network().initializeCalls; }
+const std::string& VideoNetwork::LastPlacement() { return Network().lastPlacement; }
 
 }  // namespace ads

@@ -26,14 +26,14 @@ struct State {
   bool hasLast = false;
 };
 
-State& S() {
+State& Service() {
   static State state;
-  host::Host::AddStaticReset([] { S() = State{}; });
+  host::Host::AddStaticReset([] { Service() = State{}; });
   return state;
 }
 
 void CheckSchedule() {
-  State& s = S();
+  State& s = Service();
   const auto now = host::Host::Instance().Clock().UtcNow();
   // Posting may schedule again: take the due entries out first.
   std::vector<Scheduled> due;
@@ -53,7 +53,7 @@ PushService::Builder& PushService::Builder::HandleNotificationOpened(OpenedHandl
 }
 
 void PushService::Builder::EndInit() {
-  State& s = S();
+  State& s = Service();
   if (!IsValidAppId(appId_)) {
     host::Log("Push registration refused: the application id is not a GUID");
     return;
@@ -64,46 +64,46 @@ void PushService::Builder::EndInit() {
 }
 
 PushService::Builder& PushService::StartInit(std::string_view appId, std::string_view projectNumber) {
-  State& s = S();
+  State& s = Service();
   s.builder = Builder{};
   s.builder.appId_ = std::string(appId);
   s.builder.projectNumber_ = std::string(projectNumber);
   return s.builder;
 }
 
-void PushService::InFocusDisplaying(InFocusDisplay display) { S().display = display; }
-bool PushService::Registered() { return S().registered; }
-const std::string& PushService::AppId() { return S().appId; }
-InFocusDisplay PushService::FocusDisplay() { return S().display; }
+void PushService::InFocusDisplaying(InFocusDisplay display) { Service().display = display; }
+bool PushService::Registered() { return Service().registered; }
+const std::string& PushService::AppId() { return Service().appId; }
+InFocusDisplay PushService::FocusDisplay() { return Service().display; }
 
 void PushService::Post(std::string_view title, std::string_view body) {
-  State& s = S();
+  State& s = Service();
   s.last = {std::string(title), std::string(body)};
   s.hasLast = true;
   CurrentNotifier().Show(title, body);
 }
 
 void PushService::Schedule(std::string_view title, std::string_view body, std::chrono::system_clock::time_point utc) {
-  State& s = S();
+  State& s = Service();
   std::erase_if(s.scheduled, [&](const Scheduled& e) { return e.title == title; });
   s.scheduled.push_back({std::string(title), std::string(body), utc});
   if (!s.hook) s.hook = host::Host::Instance().AddFrameHook(host::FramePhase::Present, &CheckSchedule);
 }
 
-std::size_t PushService::ScheduledCount() { return S().scheduled.size(); }
+std::size_t PushService::ScheduledCount() { return Service().scheduled.size(); }
 
 void PushService::OpenLast() {
-  State& s = S();
+  State& s = Service();
   if (!s.hasLast || !s.registered) return;
   const OpenedHandler handler = s.opened;
   const OpenedResult result = s.last;
   if (handler) handler(result);
 }
 
-void PushService::SetNotifier(std::unique_ptr<Notifier> notifier) { S().notifier = std::move(notifier); }
+void PushService::SetNotifier(std::unique_ptr<Notifier> notifier) { Service().notifier = std::move(notifier); }
 
 Notifier& PushService::CurrentNotifier() {
-  State& s = S();
+  State& s = Service();
   if (!s.notifier) s.notifier = std::make_unique<RecordingNotifier>();
   return *s.notifier;
 }
