@@ -65,4 +65,10 @@ void NCamera::StopCamera() {
     if (host::SceneObject* button = find()) button->SetActive(false);
 }
 
+void NCamera::Restart() {
+  isStop = false;
+  isSet = false;
+  SetCamera();
+}
+
 HOST_METHODS(NCamera, HOST_METHOD(NCamera, SetCamera), HOST_METHOD(NCamera, StopCamera))

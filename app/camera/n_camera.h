@@ -12,8 +12,7 @@
 
 // The scan screen's camera picture: chooses the camera, makes the capture textures and plays
 // the chosen one, turns, sizes and flips the view every frame so the picture is upright and
-// undistorted, and freezes it on scan. The scan screen restarts it: isStop = isSet = false,
-// then SetCamera().
+// undistorted, and freezes it on scan; Restart gives a fresh live picture.
 class NCamera : public host::Behaviour {
   HOST_COMPONENT(NCamera, host::Behaviour)
 
@@ -39,6 +38,8 @@ class NCamera : public host::Behaviour {
   void SetCamera();
   void SetActiveCamera(std::shared_ptr<camera::CaptureTexture> texture);
   void StopCamera();
+  // A fresh live picture after a scan: isStop = isSet = false, then SetCamera().
+  void Restart();
 
  private:
   static void ResetStatics();

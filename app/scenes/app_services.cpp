@@ -1,56 +1,27 @@
 #include "app/scenes/app_services.h"
 
-#include "app/ads/ad_manager_video.h"
+#include <memory>
+
+#include "app/ads/ad_service.h"
 #include "app/ads/n_ad_manager.h"
 #include "app/ads/n_native_ad.h"
 #include "app/camera/camera_links.h"
+#include "app/camera/camera_service.h"
 #include "app/camera/camera_view.h"
 #include "app/camera/n_camera.h"
-#include "app/capture/gallery_save.h"
+#include "app/capture/capture_service.h"
 #include "app/capture/n_share.h"
 #include "app/screens/game_controller.h"
-#include "app/screens/screen_links.h"
+#include "app/screens/screen_services.h"
 #include "platform/host/host.h"
 
 namespace scenes {
 
 void InstallAppServices() {
-  screens::Links& links = screens::CurrentLinks();
-  links.showAds = [](bool isShow) {
-    NAdManager* manager = NAdManager::Instance();
-    return manager ? manager->ShowAds(isShow) : false;
-  };
-  links.showNetBanner = [] {
-    if (NAdManager* manager = NAdManager::Instance()) manager->ShowNetBanner();
-  };
-  links.hideNetBanner = [] {
-    if (NAdManager* manager = NAdManager::Instance()) manager->HideNetBanner();
-  };
-  links.showAdNormal = [] { AdManagerVideo::Instance()->ShowAdNormal(""); };
-  links.lastNativeView = []() -> host::SceneObject* {
-    NNativeAd* last = NNativeAd::Instance();
-    return last ? &last->sceneObject() : nullptr;
-  };
-  links.stopCamera = [] {
-    if (NCamera* c = NCamera::Instance()) c->StopCamera();
-  };
-  links.restartCamera = [] {
-    if (NCamera* c = NCamera::Instance()) {
-      c->isStop = false;
-      c->isSet = false;
-      c->SetCamera();
-    }
-  };
-  links.share = [](host::SceneObject& controller) {
-    if (auto* share = controller.GetComponent<NShare>()) share->Share();
-  };
-  links.saveScreenshot = [] {
-    // The toast waits until the picture is on disk: it is never in the saved picture.
-    SaveScreenShotToGallery([](const std::string&) {
-      if (GameController* gc = GameController::Instance())
-        host::Host::Instance().SendMessage(gc->sceneObject(), "ShowSavedToast");
-    });
-  };
+  screens::Services& services = screens::CurrentServices();
+  services.ads = std::make_shared<AppAdService>();
+  services.camera = std::make_shared<CameraFeedService>();
+  services.capture = std::make_shared<AppCaptureService>();
   camera_feed::CurrentLinks().scanButton = []() -> host::SceneObject* {
     GameController* gc = GameController::Instance();
     return gc ? gc->buttonScan.Get() : nullptr;

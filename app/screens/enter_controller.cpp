@@ -1,6 +1,6 @@
 #include "app/screens/enter_controller.h"
 
-#include "app/screens/screen_links.h"
+#include "app/screens/screen_services.h"
 #include "framework/time/qz_time.h"
 #include "platform/host/host.h"
 

@@ -1,6 +1,6 @@
 #include "app/screens/game_controller.h"
 
-#include "app/screens/screen_links.h"
+#include "app/screens/screen_services.h"
 #include "framework/time/qz_time.h"
 #include "platform/host/host.h"
 
@@ -38,7 +38,7 @@ void GameController::Start() {
   index = prefs.GetInt("index", 0);
   upperName_ = UpperInvariant(prefs.GetString("name", "Test Name"));
   if (ui::Text* caption = ziraText.Get()) caption->Content("");
-  if (const auto& hide = screens::CurrentLinks().hideNetBanner) hide();
+  if (auto* ads = screens::CurrentServices().ads.get()) ads->HideNetBanner();
 }
 
 void GameController::OnDestroy() {
@@ -53,31 +53,36 @@ void GameController::ResetFillter() {
   if (auto* gradient = fillter1.Get()) gradient->Enabled(false);
   if (auto* dark = fillter2.Get()) dark->Enabled(false);
   ShowResultControls(false);
-  if (const auto& restart = screens::CurrentLinks().restartCamera) restart();
+  if (auto* camera = screens::CurrentServices().camera.get()) camera->RestartCamera();
   if (host::SceneObject* scan = buttonScan.Get()) scan->SetActive(true);
 }
 
 void GameController::EndZira() {
   if (auto* gradient = fillter1.Get()) gradient->Enabled(true);
   if (auto* dark = fillter2.Get()) dark->Enabled(true);
-  if (const auto& show = screens::CurrentLinks().showAds) show(true);
+  if (auto* ads = screens::CurrentServices().ads.get()) ads->ShowAds(true);
   ShowResultControls(true);
 }
 
 void GameController::ScreenShot() {
   ShowResultControls(false);
-  if (const auto& save = screens::CurrentLinks().saveScreenshot) save();
+  // The toast waits until the picture is on disk: it is never in the saved picture.
+  if (auto* capture = screens::CurrentServices().capture.get())
+    capture->SaveScreenshot([] {
+      if (GameController* gc = GameController::Instance())
+        host::Host::Instance().SendMessage(gc->sceneObject(), "ShowSavedToast");
+    });
   QZTime::Add(QZ::VoidDelegate(this, &GameController::ShowUI), 2, 1);
 }
 
 void GameController::Share() {
   ShowResultControls(false);
-  if (const auto& share = screens::CurrentLinks().share) share(sceneObject());
+  if (auto* capture = screens::CurrentServices().capture.get()) capture->Share(sceneObject());
   QZTime::Add(QZ::VoidDelegate(this, &GameController::ShowUI), 2, 1);
 }
 
 void GameController::ShowUI() { ShowResultControls(true); }
 
 void GameController::ShowAds() {
-  if (const auto& video = screens::CurrentLinks().showAdNormal) video();
+  if (auto* ads = screens::CurrentServices().ads.get()) ads->ShowAdNormal();
 }

@@ -1,7 +1,7 @@
 #include "app/screens/scan.h"
 
 #include "app/screens/game_controller.h"
-#include "app/screens/screen_links.h"
+#include "app/screens/screen_services.h"
 #include "platform/host/host.h"
 
 HOST_METHODS(Scan, HOST_METHOD(Scan, Run), HOST_METHOD(Scan, StopZira))
@@ -18,7 +18,7 @@ void Scan::ResetStatics() { InstanceRef() = nullptr; }
 Scan* Scan::Instance() { return InstanceRef().Get(); }
 
 void Scan::Run() {
-  if (const auto& stop = screens::CurrentLinks().stopCamera) stop();
+  if (auto* camera = screens::CurrentServices().camera.get()) camera->StopCamera();
   GameController* controller = GameController::Instance();
   if (controller)
     if (host::SceneObject* button = controller->buttonScan.Get()) button->SetActive(false);

@@ -1,12 +1,13 @@
 #include "app/screens/select_scene.h"
 
-#include "app/screens/screen_links.h"
+#include "app/screens/screen_services.h"
 #include "framework/time/qz_time.h"
 
 void SelectScene::Start() {
   QZTime::RemoveAll();
-  screens::Links& links = screens::CurrentLinks();
-  if (links.showAds) links.showAds(true);
-  if (links.showNetBanner) links.showNetBanner();
+  if (auto* ads = screens::CurrentServices().ads.get()) {
+    ads->ShowAds(true);
+    ads->ShowNetBanner();
+  }
   screens::SetNative(nativeAd.Get());
 }

@@ -1,11 +1,11 @@
 #include "app/screens/test_native.h"
 
-#include "app/screens/screen_links.h"
+#include "app/screens/screen_services.h"
 #include "framework/time/qz_time.h"
 
 void TestNative::Start() {
-  const screens::Links& links = screens::CurrentLinks();
-  view_ = links.lastNativeView ? links.lastNativeView() : nullptr;
+  auto* ads = screens::CurrentServices().ads.get();
+  view_ = ads ? ads->LastNativeView() : nullptr;
   QZTime::Add(QZ::VoidDelegate(this, &TestNative::FillNative), 5, 1);
 }
 
