@@ -24,11 +24,11 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace {
 
-using namespace ui::theme;
+using namespace scenes::theme;
 using host::Vector2;
 namespace kit = ads::kit;
 
