@@ -107,15 +107,19 @@ void FullScreenAdView::BuildInterstitial(host::SceneObject* root) {
   kit::Label("Advertiser", c, kit::At({0, 0}, {textX, kPad}, {textW, kAdvertiser}, {0, 0}), ad.advertiser, 28,
              st.secondary, ui::TextAnchor::MiddleCenter, false, nullptr, 1);
 
-  ui::Image* close = kit::Panel("Close", c, kit::At(kTopRight, {-24, -24}, {112, 112}, kTopRight), 56, st.raised,
+  // A 112 disc in a touch target of the minimum size.
+  host::SceneObject* closeTarget = kit::Node("Close", c, kit::At(kTopRight, {-8, -8}, {st.minTouch, st.minTouch}, kTopRight));
+  closeTarget->AddComponent<ui::Image>()->Color({0, 0, 0, 0});
+  ui::Image* close = kit::Panel("Close Disc", closeTarget, kit::At(kCentre, {0, 0}, {112, 112}), 56, st.raised,
                                 st.hairline, 2);
+  close->RaycastTarget(false);
   if (auto icon = render::SymbolicIcon("window-close-symbolic", st.text, 64))
     kit::Picture("Close Icon", &close->sceneObject(), kit::At(kCentre, {0, 0}, {56, 56}), icon)->RaycastTarget(false);
   else
     kit::Label("Close Icon", &close->sceneObject(), kit::Fill(), "\u2715", 48, st.text, ui::TextAnchor::MiddleCenter,
                true, nullptr, 1);
-  close->sceneObject().AddComponent<ui::Button>()->onClick().AddListener({this, &FullScreenAdView::Close});
-  close_ = &close->sceneObject();
+  closeTarget->AddComponent<ui::Button>()->onClick().AddListener({this, &FullScreenAdView::Close});
+  close_ = closeTarget;
 }
 
 void FullScreenAdView::BuildVideo(host::SceneObject* root) {
@@ -157,14 +161,14 @@ void FullScreenAdView::BuildVideo(host::SceneObject* root) {
   // A thin progress bar along the top, and the skip chip at the top right.
   kit::Picture("Progress Track", root, {{0, 1}, {1, 1}, {0, 1}, {0, 0}, {0, 10}}, nullptr, {255, 255, 255, 50});
   progress_ = &kit::Picture("Progress", root, kit::At(kTopLeft, {0, 0}, {0, 10}, kTopLeft), nullptr, st.primary)->rectTransform();
-  ui::Image* chip = kit::Panel("Skip Chip", root, kit::At(kTopRight, {-48, -40}, {280, 120}, kTopRight), 60,
+  ui::Image* chip = kit::Panel("Skip Chip", root, kit::At(kTopRight, {-48, -40}, {280, st.minTouch}, kTopRight), 72,
                                {0x05, 0x0B, 0x14, 200}, st.hairline, 2);
   chipText_ = kit::Label("Skip Text", &chip->sceneObject(), kit::Fill(), "", 34, st.text, ui::TextAnchor::MiddleCenter,
                          false, st.monoFont, 1);
   chip->sceneObject().AddComponent<ui::Button>()->onClick().AddListener({this, &FullScreenAdView::Skip});
   chip_ = &chip->sceneObject();
   if (!spec_.label.empty())
-    kit::Label("Caption", root, kit::At(kTopRight, {-48, -172}, {280, 44}, kTopRight), spec_.label, st.captionSize,
+    kit::Label("Caption", root, kit::At(kTopRight, {-48, -196}, {280, 44}, kTopRight), spec_.label, st.captionSize,
                st.secondary, ui::TextAnchor::MiddleCenter, false, nullptr, 1);
 }
 

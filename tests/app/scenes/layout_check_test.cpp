@@ -138,6 +138,8 @@ std::string CheckLayout() {
       const Control& x = controls[a];
       const Control& y = controls[b];
       if (IsAncestor(x.object, y.object) || IsAncestor(y.object, x.object)) continue;
+      // A backdrop over the whole screen (a tap outside a sheet closes it) lies under the rest.
+      if (Inside(screen, x.rect, 1) || Inside(screen, y.rect, 1)) continue;
       if (Overlap(x.rect, y.rect)) faults << x.object->Name() << " overlaps " << y.object->Name() << "\n";
     }
   return faults.str();
@@ -184,7 +186,6 @@ class LayoutCheckTest : public testing_support::HostFixture, public testing::Wit
     scenes::Pictures::SetFolder(XRAY_PICTURES);
     scenes::InstallAppServices();
     scenes::RegisterAppScenes();
-    H().LoadSceneNow(scenes::kSplashScene);
   }
 
   void Run(float seconds) {
@@ -242,6 +243,7 @@ class LayoutCheckTest : public testing_support::HostFixture, public testing::Wit
 };
 
 TEST_P(LayoutCheckTest, EveryScreenKeepsItsTextsInTheirBoxesAndItsControlsApart) {
+  H().LoadSceneNow(scenes::kSplashScene);
   Run(0.5f);
   Expect("splash");
   Run(0.8f);
@@ -269,27 +271,30 @@ TEST_P(LayoutCheckTest, EveryScreenKeepsItsTextsInTheirBoxesAndItsControlsApart)
   Expect("scan, saved");
 }
 
+// Over an empty screen: the overlays alone, with nothing of the app's own ads in the way.
 TEST_P(LayoutCheckTest, TheOverlaysFitTheScreen) {
-  Run(1.3f);
+  Run(0.1f);
   struct Case {
-    const char* name;
     ads::FullScreenAdView::Kind kind;
-    float at;
+    std::vector<std::pair<const char*, float>> stops;  // what is checked, after how long since the last
   };
-  for (const Case& c : {Case{"interstitial", ads::FullScreenAdView::Kind::Interstitial, 1.2f},
-                        Case{"video ad", ads::FullScreenAdView::Kind::Video, 0.2f},
-                        Case{"video ad, skippable", ads::FullScreenAdView::Kind::Video, 5.2f}}) {
+  using Kind = ads::FullScreenAdView::Kind;
+  for (const Case& c : {Case{Kind::Interstitial, {{"interstitial", 1.2f}}},
+                        Case{Kind::Video, {{"video ad", 0.2f}, {"video ad, skippable", 5.0f}}}}) {
     ads::FullScreenAdView::Spec spec;
     spec.kind = c.kind;
     spec.creative = &LongestAd();
     spec.label = "Test ad";
     ads::FullScreenAdView* view = ads::FullScreenAdView::Show(std::move(spec));
     ASSERT_NE(view, nullptr);
-    Run(c.at);
-    Expect(c.name);
-    if (c.kind == ads::FullScreenAdView::Kind::Interstitial) view->Close();
+    for (const auto& [name, after] : c.stops) {
+      Run(after);
+      Expect(name);
+    }
+    if (c.kind == Kind::Interstitial) view->Close();
     else view->Skip();
     Run(0.1f);
+    ASSERT_EQ(ads::FullScreenAdView::Active(), nullptr);
   }
 
   capture::InAppShareSheet sheet;
