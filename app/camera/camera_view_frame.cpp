@@ -11,6 +11,16 @@ bool CameraViewFrame::DropsQuarterTurn(host::Vector2 screen, float pictureAspect
   return screen.x > screen.y && pictureAspect > 1 && quarters % 2 != 0;
 }
 
+namespace {
+
+// Degrees in [0, 360): the transform may give an angle back in another turn than written.
+float Normal(float degrees) {
+  const float a = std::fmod(degrees, 360.0f);
+  return a < 0 ? a + 360 : a;
+}
+
+}  // namespace
+
 void CameraViewFrame::Apply() {
   ui::RectTransform& self = ui::RectTransform::Of(sceneObject());
   const host::Vector2 screen = self.ParentSize();
@@ -21,11 +31,12 @@ void CameraViewFrame::Apply() {
     // The orientation fix writes the turn a phone held upright needs; a screen on its side
     // shows a landscape picture as it comes. What the fix wrote is kept, so a screen turned
     // back upright gets its turn again.
-    if (euler.z != written_) source_ = euler.z;
+    const float now = Normal(euler.z);
+    if (std::fabs(now - written_) > 0.01f) source_ = now;
     const auto* fitter = v->sceneObject().GetComponent<ui::AspectRatioFitter>();
     const float aspect = fitter ? fitter->AspectRatio() : 1;
-    const float wanted = DropsQuarterTurn(screen, aspect, source_) ? source_ + 90 : source_;
-    if (wanted != euler.z) {
+    const float wanted = Normal(DropsQuarterTurn(screen, aspect, source_) ? source_ + 90 : source_);
+    if (std::fabs(wanted - now) > 0.01f) {
       euler.z = wanted;
       t.LocalEulerAngles(euler);
     }

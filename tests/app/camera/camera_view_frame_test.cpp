@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "app/camera/camera_view_frame.h"
 #include "platform/host/host.h"
 #include "platform/ui/aspect_ratio_fitter.h"
@@ -44,12 +46,13 @@ TEST_F(CameraViewFrameTest, TheFrameFollowsTheScreenBothWaysAndTheTurnComesBack)
 
   screenRect->SizeDelta({2340, 1316});
   fit->Apply();
-  EXPECT_EQ(view->transform().LocalEulerAngles().z, 0);
+  auto turn = [view] { return std::fmod(view->transform().LocalEulerAngles().z + 720.0f, 360.0f); };
+  EXPECT_NEAR(turn(), 0, 0.01f);
   EXPECT_EQ(frame->GetComponent<ui::RectTransform>()->SizeDelta().x, 2340) << "not swapped";
 
   screenRect->SizeDelta({1080, 2340});
   fit->Apply();
-  EXPECT_EQ(view->transform().LocalEulerAngles().z, -90) << "upright again: the fix's turn";
+  EXPECT_NEAR(turn(), 270, 0.01f) << "upright again: the fix's turn";
   EXPECT_EQ(frame->GetComponent<ui::RectTransform>()->SizeDelta().x, 2340) << "swapped";
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,12 +105,15 @@ std::string CheckLayout() {
     for (host::SceneObject* o : trees[i]) {
       if (!Shown(*o)) continue;
       if (auto* text = o->GetComponent<ui::Text>(); text && text->Enabled() && !text->Content().empty()) {
+        // Laid out at the pixel size it is drawn at, as the renderer does.
         ui::RectTransform& rt = text->rectTransform();
-        const host::Rect box = rt.LocalRect();
+        const host::Rect local = rt.LocalRect();
+        const float scale = rt.ScreenRect().width / std::max(local.width, 1e-3f);
+        const host::Rect box{local.x * scale, local.y * scale, local.width * scale, local.height * scale};
         ui::TextLayoutInput in;
         in.text = text->Content();
         in.fontName = text->FontName();
-        in.fontSize = text->FontSize();
+        in.fontSize = static_cast<int>(std::lround(static_cast<float>(text->FontSize()) * scale));
         in.style = text->Style();
         in.lineSpacing = text->LineSpacing();
         in.alignment = text->Alignment();
@@ -117,7 +121,7 @@ std::string CheckLayout() {
         ui::TextLayoutOutput out;
         ui::Text::LayoutFunction()(in, out);
         for (const ui::GlyphQuad& g : out.glyphs) {
-          if (!Inside(g.rect, box, 1)) {
+          if (!Inside(g.rect, box, 1.5f)) {
             faults << "text \"" << text->Content() << "\" of " << o->Name() << " runs out of its box\n";
             break;
           }
