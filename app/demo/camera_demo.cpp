@@ -10,7 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace camera_demo {
 namespace {
@@ -72,8 +72,8 @@ void Build() {
   labelRect->SizeDelta({-96, 0});
   labelRect->AnchoredPosition({0, 0});
   auto* text = label->AddComponent<ui::Text>();
-  text->FontName(ui::theme::kFont);
-  text->FontSize(ui::theme::kBodySize);
+  text->FontName(scenes::theme::kFont);
+  text->FontSize(scenes::theme::kBodySize);
   text->Alignment(ui::TextAnchor::MiddleCenter);
   text->Color({0.91f, 0.965f, 1, 1});
   bar->AddComponent<CameraCaption>()->text = text;

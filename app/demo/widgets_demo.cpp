@@ -23,11 +23,11 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace {
 
-namespace theme = ui::theme;
+namespace theme = scenes::theme;
 
 host::Color Float(host::Color32 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 

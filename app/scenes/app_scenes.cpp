@@ -5,13 +5,15 @@
 #include "app/screens/n_load_level.h"
 #include "framework/core/qz_app_start.h"
 #include "platform/host/host.h"
-#include "platform/ui/theme.h"
+#include "platform/ui/kit/style.h"
+#include "app/scenes/theme.h"
 
 namespace scenes {
-namespace th = ui::theme;
+namespace th = scenes::theme;
 
 void RegisterAppScenes() {
   host::Host& h = host::Host::Instance();
+  ui::kit::SetStyle(th::AppStyle());  // the platform's overlays draw in the app's look
   h.RegisterScene(kSplashScene, &BuildSplashScene);
   h.RegisterScene(kEnterScene, &BuildEnterScene);
   h.RegisterScene(kSelectScene, &BuildSelectScene);
@@ -46,8 +48,8 @@ SceneBase BuildSceneBase(bool withCameraCanvas) {
 }
 
 host::SceneObject* BackButton(host::SceneObject* topBar, const char* previous) {
-  ui::Image* hit = kit::Rect("Back Button", topBar, {16, 16}, {144, 144}, {0, 0, 0, 0});
-  kit::Icon("Back Icon", &hit->sceneObject(), "go-previous-symbolic", th::kBone, {40, 40}, 64);
+  ui::Image* hit = kit::Rect("Back Button", topBar, kit::Box{16, 16, 144, 144}, {0, 0, 0, 0});
+  kit::Icon("Back Icon", &hit->sceneObject(), "go-previous-symbolic", th::kBone, kit::Box{40, 40, 64, 64});
   host::SceneObject* o = &hit->sceneObject();
   kit::Clickable(o);
   auto* loader = o->AddComponent<NLoadLevel>();

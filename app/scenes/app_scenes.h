@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/host/scene_object.h"
+#include "platform/ui/image.h"
 
 // The app's four scenes: which objects each holds, their settings and bindings.
 namespace scenes {
@@ -27,6 +28,10 @@ void BuildSplashScene();
 void BuildEnterScene();
 void BuildSelectScene();
 void BuildScanScene();
+
+// The scan screen's item X-ray picture ("Zira"), under `canvas`, placed in the viewfinder; hidden
+// until a scan.
+ui::Image* PlaceItemPicture(host::SceneObject* canvas);
 
 // Fades the screen out when `control` is clicked (a control that loads the next scene).
 void FadeOutOnClick(host::SceneObject* control);

@@ -6,7 +6,7 @@
 #include "app/screens/game_controller.h"
 #include "framework/audio/qz_canary.h"
 #include "platform/host/host.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 HOST_METHODS(scenes::ItemChoice, HOST_METHOD(scenes::ItemChoice, Choose0), HOST_METHOD(scenes::ItemChoice, Choose1),
              HOST_METHOD(scenes::ItemChoice, Choose2), HOST_METHOD(scenes::ItemChoice, Choose3),
@@ -17,7 +17,7 @@ HOST_METHODS(scenes::AudioSwitch, HOST_METHOD(scenes::AudioSwitch, Toggle))
 HOST_METHODS(scenes::SceneFade, HOST_METHOD(scenes::SceneFade, FadeOut))
 
 namespace scenes {
-namespace th = ui::theme;
+namespace th = scenes::theme;
 
 void SceneFade::Update() {
   const float dt = host::Host::Instance().UnscaledDeltaTime();
@@ -50,7 +50,7 @@ void LoadingBar::Update() {
   if (!s) return;
   const float width = s->SizeDelta().x;
   const float phase = 0.5f - 0.5f * std::cos(t_ * 3.14159265f);  // 0 to 1 and back every 2 s
-  s->AnchoredPosition({phase * (trackWidth - width) - trackWidth / 2, s->AnchoredPosition().y});  // from the middle
+  s->AnchoredPosition({phase * (trackWidth - width), s->AnchoredPosition().y});  // from the left end
 }
 
 void ScanSweep::Update() {

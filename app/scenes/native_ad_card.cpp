@@ -1,17 +1,19 @@
 #include "app/scenes/native_ad_card.h"
 
-#include "app/scenes/fit_text.h"
 #include "app/scenes/scene_kit.h"
-#include "platform/ui/rect_transform.h"
+#include "app/scenes/theme.h"
 #include "platform/host/host.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/theme.h"
+#include "platform/ui/rect_transform.h"
 
 namespace scenes {
-namespace th = ui::theme;
+namespace th = scenes::theme;
 
 namespace {
 constexpr float kPad = 32;
+constexpr float kIcon = 144;
+constexpr float kCtaHeight = th::kMinTouch;
+constexpr float kCompactCta = 240;
 
 // Fades the card in once the ad's headline is there.
 class FillReveal : public host::Behaviour {
@@ -27,8 +29,39 @@ class FillReveal : public host::Behaviour {
     g->Alpha(g->Alpha() + host::Host::Instance().UnscaledDeltaTime() / 0.18f);
   }
 };
-constexpr float kIcon = 144;
-constexpr float kCtaHeight = 96;
+
+float ImageHeight(float width) { return (width - 2 * kPad) * 9 / 16; }
+
+// The boxes of the card's parts for a card `w` wide.
+struct CardBoxes {
+  kit::Box icon, badge, header, body, image, cta, advertiser;
+};
+
+CardBoxes Boxes(float w, bool compact) {
+  CardBoxes b;
+  if (compact) {
+    const float textX = kPad + 8 + kIcon + 24;
+    const float textW = w - textX - kPad - kCompactCta - 24;
+    b.icon = {kPad + 8, kPad, kIcon, kIcon};
+    b.badge = {12, 12, 72, 44};
+    b.header = {textX, kPad + 4, textW, 52};
+    b.body = {textX, kPad + 58, textW, 44};
+    b.advertiser = {textX, kPad + 104, textW, 40};
+    b.cta = {w - kPad - kCompactCta, kPad, kCompactCta, kCtaHeight};
+    return b;
+  }
+  const float textX = kPad + kIcon + 24;
+  b.icon = {kPad, kPad, kIcon, kIcon};
+  b.badge = {textX, kPad, 72, 44};
+  b.advertiser = {textX + 72 + 16, kPad + 4, w - (textX + 72 + 16) - kPad, 40};
+  b.header = {textX, kPad + 60, w - textX - kPad, 56};
+  b.body = {kPad, kPad + kIcon + 24, w - 2 * kPad, 96};
+  const float imageTop = kPad + kIcon + 24 + 96 + 24;
+  b.image = {kPad, imageTop, w - 2 * kPad, ImageHeight(w)};
+  b.cta = {kPad, imageTop + ImageHeight(w) + 24, w - 2 * kPad, kCtaHeight};
+  return b;
+}
+
 }  // namespace
 
 void ShowWhenFilled(const NativeAdParts& parts) {
@@ -41,62 +74,52 @@ void ShowWhenFilled(const NativeAdParts& parts) {
 
 float NativeAdCardHeight(float width, bool compact) {
   if (compact) return kPad + kIcon + kPad;
-  const float imageHeight = (width - 2 * kPad) * 9 / 16;
-  return kPad + kIcon + 24 + 96 + 24 + imageHeight + 24 + kCtaHeight + kPad;
+  return kPad + kIcon + 24 + 96 + 24 + ImageHeight(width) + 24 + kCtaHeight + kPad;
 }
 
-NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* parent, host::Vector2 pos, float width,
-                                bool compact) {
+NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* parent,
+                                std::function<ui::Box(const ui::Frame&)> place, bool compact) {
   NativeAdParts parts;
-  const float height = NativeAdCardHeight(width, compact);
-  ui::Image* card = kit::Panel(name, parent, pos, {width, height}, th::kCardRadius, th::kSurface, th::kHairline, 2);
+  auto part = [place, compact](kit::Box CardBoxes::*which) {
+    return kit::Spot([place, compact, which](const kit::Frame& f) { return Boxes(place(f).w, compact).*which; });
+  };
+  ui::Image* card = kit::Panel(name, parent, kit::Spot([place, compact](const kit::Frame& f) {
+                                 kit::Box b = place(f);
+                                 b.h = NativeAdCardHeight(b.w, compact);
+                                 return b;
+                               }),
+                               th::kCardRadius, th::kSurface, th::kHairline, 2);
   host::SceneObject* c = &card->sceneObject();
   parts.card = c;
 
-  const float iconX = compact ? kPad + 8 : kPad;
-  auto* iconNode = kit::Node(name + " Icon", c, {iconX, kPad}, {kIcon, kIcon});
-  parts.icon = iconNode->AddComponent<ui::ImageView>();
+  parts.icon = kit::Node(name + " Icon", c, part(&CardBoxes::icon))->AddComponent<ui::ImageView>();
   parts.icon->Color({1, 1, 1, 1});
-  // The badge sits on the icon's corner on the compact card, top-left on the full one.
-  ui::Image* badge = kit::Panel(name + " Badge", c, {compact ? 12.0f : kPad + kIcon + 24, compact ? 12.0f : kPad},
-                                {72, 44}, 10, th::kAmberGround, th::kAmber, 2);
+  ui::Image* badge = kit::Panel(name + " Badge", c, part(&CardBoxes::badge), 10, th::kAmberGround, th::kAmber, 2);
   kit::TextStyle badgeText;
   badgeText.size = 26;
   badgeText.style = ui::FontStyle::Bold;
   badgeText.colour = th::kAmber;
-  kit::FillLabel(name + " Badge Text", &badge->sceneObject(), "Ad", badgeText);
+  kit::FillLabel(name + " Badge Text", &badge->sceneObject(), "Ad", badgeText, 1);
 
-  const float textX = iconX + kIcon + 24;
-  const float ctaWidth = compact ? 220 : width - 2 * kPad;
-  const float textWidth = width - textX - kPad - (compact ? ctaWidth + 24 : 0);
+  // The ad's texts come from the network: each is kept to its lines.
   kit::TextStyle head;
   head.size = 40;
   head.style = ui::FontStyle::Bold;
   head.alignment = ui::TextAnchor::UpperLeft;
-  parts.header = kit::Label(name + " Headline", c, "", {textX, compact ? kPad + 8 : kPad + 60}, {textWidth, 52}, head);
+  parts.header = kit::Label(name + " Headline", c, part(&CardBoxes::header), "", head, 1);
   kit::TextStyle body;
   body.size = compact ? 28 : 32;
   body.colour = th::kSecondary;
   body.alignment = ui::TextAnchor::UpperLeft;
-  parts.body = kit::Label(name + " Body", c, "", {compact ? textX : kPad, compact ? kPad + 62 : kPad + kIcon + 24},
-                          {compact ? textWidth : width - 2 * kPad, compact ? 40.0f : 96.0f}, body);
+  parts.body = kit::Label(name + " Body", c, part(&CardBoxes::body), "", body, compact ? 1 : 2);
 
-  float y = kPad + kIcon + 24 + 96 + 24;
-  if (!compact) {
-    const float imageHeight = (width - 2 * kPad) * 9 / 16;
-    auto* imageNode = kit::Node(name + " Image", c, {kPad, y}, {width - 2 * kPad, imageHeight});
-    parts.image = imageNode->AddComponent<ui::ImageView>();
-    y += imageHeight + 24;
-  }
-  const host::Vector2 ctaPos = compact ? host::Vector2{width - kPad - ctaWidth, (height - kCtaHeight) / 2}
-                                       : host::Vector2{kPad, y};
-  ui::Image* cta = kit::Panel(name + " Action", c, ctaPos, {ctaWidth, kCtaHeight}, th::kButtonRadius, {0, 0, 0, 0},
-                              th::kCyan, 3);
+  if (!compact) parts.image = kit::Node(name + " Image", c, part(&CardBoxes::image))->AddComponent<ui::ImageView>();
+  ui::Image* cta = kit::Panel(name + " Action", c, part(&CardBoxes::cta), th::kButtonRadius, {0, 0, 0, 0}, th::kCyan, 3);
   kit::TextStyle ctaText;
   ctaText.size = compact ? 32 : th::kButtonLabelSize;
   ctaText.style = ui::FontStyle::Bold;
   ctaText.colour = th::kCyan;
-  parts.callToAction = kit::FillLabel(name + " Action Label", &cta->sceneObject(), "", ctaText);
+  parts.callToAction = kit::FillLabel(name + " Action Label", &cta->sceneObject(), "", ctaText, 1);
   parts.btnCTA = &cta->sceneObject();
   kit::Clickable(parts.btnCTA);
 
@@ -104,13 +127,7 @@ NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* pare
   by.size = compact ? 24 : 28;
   by.colour = th::kSecondary;
   by.alignment = ui::TextAnchor::UpperLeft;
-  parts.advertiser = kit::Label(name + " Advertiser", c, "",
-                                {compact ? textX : kPad + kIcon + 24 + 72 + 16, compact ? kPad + 108 : kPad + 8},
-                                {compact ? textWidth : width - (kPad + kIcon + 24 + 72 + 16) - kPad, 36}, by);
-  // The ad's texts come from the network: keep them to their lines.
-  parts.header->sceneObject().AddComponent<FitText>()->maxLines = 1;
-  parts.body->sceneObject().AddComponent<FitText>()->maxLines = compact ? 1 : 2;
-  parts.advertiser->sceneObject().AddComponent<FitText>()->maxLines = 1;
+  parts.advertiser = kit::Label(name + " Advertiser", c, part(&CardBoxes::advertiser), "", by, 1);
   return parts;
 }
 

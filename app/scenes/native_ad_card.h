@@ -1,9 +1,11 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/host/math_types.h"
 #include "platform/host/scene_object.h"
 #include "platform/ui/image_view.h"
+#include "platform/ui/layout_frame.h"
 #include "platform/ui/text.h"
 
 namespace scenes {
@@ -21,10 +23,10 @@ struct NativeAdParts {
 };
 
 // A surface card with the amber "Ad" badge, icon, headline, body, the main image at 16:9 (not on
-// the compact card) and the call to action as an outlined button. Named `name`; `pos` and
-// `width` in reference units from the top of `parent`.
-NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* parent, host::Vector2 pos, float width,
-                                bool compact);
+// the compact card) and the call to action as an outlined button. Named `name`; `place` gives
+// the card's top-left corner and width for a frame (its height follows from the width).
+NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* parent,
+                                std::function<ui::Box(const ui::Frame&)> place, bool compact);
 // Keeps the card invisible until its headline is filled, then fades it in (180 ms).
 void ShowWhenFilled(const NativeAdParts& parts);
 // The card's height for a width.

@@ -1,4 +1,7 @@
 #include "app/scenes/app_scenes.h"
+
+#include <algorithm>
+
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
 #include "app/scenes/app_services.h"
@@ -11,36 +14,83 @@
 #include "platform/host/host.h"
 #include "platform/render/grayscale_effect.h"
 #include "platform/render/shape_textures.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace scenes {
-namespace th = ui::theme;
+namespace th = scenes::theme;
 namespace {
 
+constexpr float kBar = 176;
+constexpr float kBottomBand = 460;  // portrait: the scan button's band
+constexpr float kSide = 320;        // landscape: the controls' column
+constexpr float kInset = 96;
+
+// The viewfinder's area: inset from the picture's visible part (left of the controls' column in
+// landscape, above the scan button's band in portrait).
+kit::Box Finder(const kit::Frame& f) {
+  const float top = f.safe.y + kBar + kInset;
+  if (f.Landscape()) return {kInset, top, f.width - kSide - 2 * kInset, f.safe.Bottom() - kInset - top};
+  return {kInset, top, f.width - 2 * kInset, f.safe.Bottom() - kBottomBand - top};
+}
+
 // The viewfinder: four corner brackets (12 stroke, 120 arms) around the area.
-void Viewfinder(host::SceneObject* parent, float left, float top, float right, float bottom) {
+void Viewfinder(host::SceneObject* parent) {
   constexpr float kStroke = 12, kArm = 120;
   struct Corner {
-    float x, y;
-    float dx, dy;  // which way the arms go
+    float fx, fy;  // which corner: 0 left/top, 1 right/bottom
   };
-  const Corner corners[] = {{left, top, 1, 1}, {right, top, -1, 1}, {left, bottom, 1, -1}, {right, bottom, -1, -1}};
+  const Corner corners[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
   int n = 0;
   for (const Corner& c : corners) {
     const std::string name = "Viewfinder " + std::to_string(++n);
-    const float hx = c.dx > 0 ? c.x : c.x - kArm, hy = c.dy > 0 ? c.y : c.y - kStroke;
-    kit::Rect(name + " Across", parent, {hx, hy}, {kArm, kStroke}, th::kCyan)->RaycastTarget(false);
-    const float vx = c.dx > 0 ? c.x : c.x - kStroke, vy = c.dy > 0 ? c.y : c.y - kArm;
-    kit::Rect(name + " Down", parent, {vx, vy}, {kStroke, kArm}, th::kCyan)->RaycastTarget(false);
+    auto corner = [c](const kit::Frame& f, float w, float h) {
+      const kit::Box a = Finder(f);
+      return kit::Box{a.x + c.fx * (a.w - w), a.y + c.fy * (a.h - h), w, h};
+    };
+    kit::Rect(name + " Across", parent, kit::Spot([=](const kit::Frame& f) { return corner(f, kArm, kStroke); }), th::kCyan)
+        ->RaycastTarget(false);
+    kit::Rect(name + " Down", parent, kit::Spot([=](const kit::Frame& f) { return corner(f, kStroke, kArm); }), th::kCyan)
+        ->RaycastTarget(false);
   }
+}
+
+// The round controls: along the bottom in portrait, stacked in the right column in landscape.
+kit::Box ScanFace(const kit::Frame& f) {
+  constexpr float kSideLen = 240;
+  if (f.Landscape())
+    return {f.width - kSide + (kSide - kSideLen) / 2, f.safe.y + (f.safe.h - kSideLen - 68) / 2, kSideLen, kSideLen};
+  return {f.width / 2 - kSideLen / 2, f.safe.Bottom() - 300 - kSideLen / 2, kSideLen, kSideLen};
+}
+
+kit::Box ResultFace(const kit::Frame& f, int i) {
+  constexpr float kSideLen = 176;
+  if (f.Landscape()) {
+    const float pitch = std::min(264.0f, (f.safe.h - kBar) / 3);
+    const float top = f.safe.y + kBar + ((f.safe.h - kBar) - 3 * pitch) / 2 + (pitch - kSideLen - 68) / 2;
+    return {kSide / 2 - kSideLen / 2, top + static_cast<float>(i) * pitch, kSideLen, kSideLen};
+  }
+  return {f.width / 2 + static_cast<float>(i - 1) * 270 - kSideLen / 2, 180 - kSideLen / 2, kSideLen,
+          kSideLen};
 }
 
 }  // namespace
 
+// The item's X-ray picture over the camera's, after a scan: centred in the viewfinder.
+ui::Image* PlaceItemPicture(host::SceneObject* canvas) {
+  ui::Image* zira = kit::Picture("Zira", canvas, kit::Spot([](const kit::Frame& f) {
+                                   const kit::Box a = Finder(f);
+                                   const float side = std::min({960.0f, a.w, a.h});
+                                   return kit::Box{a.x + (a.w - side) / 2, a.y + (a.h - side) / 2, side, side};
+                                 }),
+                                 nullptr);
+  zira->RaycastTarget(false);
+  zira->sceneObject().SetActive(false);
+  return zira;
+}
+
 void BuildScanScene() {
   host::Host& host = host::Host::Instance();
   SceneBase base = BuildSceneBase(true);
-  const float canvasHeight = kit::CanvasHeight();
 
   // The camera and its effects: grey always, the two colour effects after a scan.
   auto* grey = base.camera->AddComponent<CamFX_Colors_GrayScale>();
@@ -52,35 +102,53 @@ void BuildScanScene() {
 
   // Under the effects: the camera picture (added with the controller below), and the item's
   // X-ray picture after a scan.
-  ui::Image* zira = kit::Picture("Zira", base.back, {0, -60}, {960, 960}, nullptr, kit::Edge::Centre);
-  zira->RaycastTarget(false);
-  zira->sceneObject().SetActive(false);
+  ui::Image* zira = PlaceItemPicture(base.back);
 
   // Over the effects.
   host::SceneObject* front = base.front;
-  const float bottomBand = 460;  // the scan button's band
-  const float finderTop = 272, finderBottom = canvasHeight - bottomBand;
-  Viewfinder(front, 96, finderTop, th::kCanvasWidth - 96, finderBottom);
-  ui::Image* trail = kit::Picture("Scan Line", front, {96, finderTop}, {th::kCanvasWidth - 192, 126},
+  Viewfinder(front);
+  auto lineBox = [](const kit::Frame& f) {
+    const kit::Box a = Finder(f);
+    return kit::Box{a.x, a.y, a.w, 126};
+  };
+  ui::Image* trail = kit::Picture("Scan Line", front, kit::Spot(lineBox),
                                   render::VerticalGradientTexture(4, 126, {0x35, 0xE0, 0xFF, 0}, {0x35, 0xE0, 0xFF, 90}));
   trail->RaycastTarget(false);
-  kit::Rect("Scan Line Edge", &trail->sceneObject(), {0, 120}, {th::kCanvasWidth - 192, 6}, th::kCyan)->RaycastTarget(false);
+  kit::Rect("Scan Line Edge", &trail->sceneObject(), kit::Spot([lineBox](const kit::Frame& f) {
+              return kit::Box{0, 120, lineBox(f).w, 6};
+            }),
+            th::kCyan)
+      ->RaycastTarget(false);
 
-  // A scrim under the bottom controls keeps their captions readable on a bright picture.
-  ui::Image* scrim = kit::Picture("Bottom Scrim", front, {0, 0}, {th::kCanvasWidth, bottomBand + 40},
-                                  render::VerticalGradientTexture(4, 256, {0x05, 0x0B, 0x14, 0}, {0x05, 0x0B, 0x14, 200}),
-                                  kit::Edge::Bottom);
+  // A scrim under the controls keeps their captions readable on a bright picture: a band along
+  // the bottom in portrait, the controls' column in landscape.
+  ui::Image* scrim = kit::Picture("Bottom Scrim", front, kit::Spot([](const kit::Frame& f) {
+                                    if (f.Landscape()) return kit::Box{f.width - kSide, 0, kSide, f.height};
+                                    return kit::Box{0, f.height - kBottomBand - 40, f.width, kBottomBand + 40};
+                                  }),
+                                  nullptr);
   scrim->RaycastTarget(false);
-  scrim->rectTransform().AnchorMin({0, 0});  // the screen's whole width
-  scrim->rectTransform().AnchorMax({1, 0});
-  scrim->rectTransform().SizeDelta({0, bottomBand + 40});
-  scrim->rectTransform().AnchoredPosition({0, 0});
-  host::SceneObject* bar = kit::TopBar(front, 176, {0x05, 0x0B, 0x14, 153});
+  host::Ref<ui::Image> scrimRef = scrim;
+  kit::OnLayout(&scrim->sceneObject(), [scrimRef](const kit::Frame& f) {
+    if (ui::Image* s = scrimRef.Get())
+      s->SetTexture(std::const_pointer_cast<ui::Texture>(
+          f.Landscape() ? render::VerticalGradientTexture(4, 4, {0x05, 0x0B, 0x14, 153}, {0x05, 0x0B, 0x14, 153})
+                        : render::VerticalGradientTexture(4, 256, {0x05, 0x0B, 0x14, 0}, {0x05, 0x0B, 0x14, 200})));
+  });
+  host::SceneObject* bar = kit::TopBar(front, kBar, {0x05, 0x0B, 0x14, 153}, [](const kit::Frame& f) {
+    return f.Landscape() ? f.width - kSide : f.width;
+  });
   BackButton(bar, kSelectScene);
+  auto titleBox = [](const kit::Frame& f, float y, float h) {
+    const float right = f.Landscape() ? f.width - kSide - f.safe.x : f.safe.w;
+    return kit::Box{176, y, std::max(0.0f, right - 176 - 176), h};
+  };
   kit::TextStyle heading{th::kHeadingSize, th::kBone, ui::FontStyle::Bold};
-  ui::Text* title = kit::Label("Scan Title", bar, "X-RAY SCAN", {176, 28}, {728, 72}, heading);
+  ui::Text* title = kit::Label("Scan Title", bar, kit::Spot([=](const kit::Frame& f) { return titleBox(f, 28, 72); }),
+                               "X-RAY SCAN", heading, 1);
   kit::TextStyle captionStyle{th::kCaptionSize, th::kCyan, ui::FontStyle::Bold};
-  ui::Text* caption = kit::Label("Scan Caption", bar, "", {176, 104}, {728, 48}, captionStyle);
+  ui::Text* caption = kit::Label("Scan Caption", bar, kit::Spot([=](const kit::Frame& f) { return titleBox(f, 104, 48); }),
+                                 "", captionStyle, 1);
 
   host::SceneObject* controllerObject = host.CreateObject("Game Controller");
   controllerObject->Tag("GameController");
@@ -90,29 +158,43 @@ void BuildScanScene() {
 
   // The scan button.
   host::SceneObject* scanButton =
-      kit::RoundButton("Scan Button", front, "camera-photo-symbolic", "SCAN", {540, 300}, 240, true, kit::Edge::Bottom);
+      kit::RoundButton("Scan Button", front, "camera-photo-symbolic", "SCAN", kit::Spot(&ScanFace), true);
   auto* scan = scanButton->AddComponent<Scan>();
   kit::OnClick(scanButton, scan, &Scan::Run);
   kit::OnClick(scanButton, reveal, &ScanReveal::OnScan);
   auto* sweep = front->AddComponent<ScanSweep>();
   sweep->line = &trail->rectTransform();
   sweep->scanButton = scanButton;
-  sweep->top = finderTop - 120;
-  sweep->travel = finderBottom - finderTop;
+  host::Ref<ScanSweep> sweepRef = sweep;
+  kit::OnLayout(&trail->sceneObject(), [sweepRef](const kit::Frame& f) {
+    if (ScanSweep* s = sweepRef.Get()) {
+      const kit::Box a = Finder(f);
+      s->top = a.y - 120;
+      s->travel = a.h;
+    }
+  });
 
   // The result controls, shown and hidden as one.
-  host::SceneObject* results = kit::Node("Result Controls", front, {0, 0}, {th::kCanvasWidth, bottomBand}, kit::Edge::Bottom);
-  host::SceneObject* save = kit::RoundButton("Save Button", results, "document-save-symbolic", "Save", {270, 180}, 176, false);
-  host::SceneObject* share = kit::RoundButton("Share Button", results, "send-to-symbolic", "Share", {540, 180}, 176, false);
-  host::SceneObject* again = kit::RoundButton("Again Button", results, "view-refresh-symbolic", "Again", {810, 180}, 176, false);
+  host::SceneObject* results = kit::Node("Result Controls", front, kit::Spot([](const kit::Frame& f) {
+                                           if (f.Landscape()) return kit::Box{f.width - kSide, 0, kSide, f.height};
+                                           return kit::Box{0, f.safe.Bottom() - kBottomBand, f.width, kBottomBand};
+                                         }));
+  auto face = [](int i) { return kit::Spot([i](const kit::Frame& f) { return ResultFace(f, i); }); };
+  host::SceneObject* save = kit::RoundButton("Save Button", results, "document-save-symbolic", "Save", face(0), false);
+  host::SceneObject* share = kit::RoundButton("Share Button", results, "send-to-symbolic", "Share", face(1), false);
+  host::SceneObject* again = kit::RoundButton("Again Button", results, "view-refresh-symbolic", "Again", face(2), false);
   kit::OnClick(save, controller, &GameController::ScreenShot);
   kit::OnClick(share, controller, &GameController::Share);
   kit::OnClick(again, controller, &GameController::ResetFillter);
   kit::OnClick(again, reveal, &ScanReveal::OnAgain);
 
-  ui::Image* toast = kit::Panel("Saved Toast", front, {180, finderBottom - 150}, {720, 104}, 52, th::kRaised, th::kHairline, 2);
+  ui::Image* toast = kit::Panel("Saved Toast", front, kit::Spot([](const kit::Frame& f) {
+                                  const kit::Box a = Finder(f);
+                                  return kit::Box{a.x + a.w / 2 - 360, a.Bottom() - 150, 720, 104};
+                                }),
+                                52, th::kRaised, th::kHairline, 2);
   kit::TextStyle toastText{th::kCaptionSize, th::kBone};
-  kit::FillLabel("Saved Toast Text", &toast->sceneObject(), "Saved to Pictures/ScreenshotApp", toastText);
+  kit::FillLabel("Saved Toast Text", &toast->sceneObject(), "Saved to Pictures/ScreenshotApp", toastText, 1);
   toast->sceneObject().SetActive(false);
   reveal->toast = &toast->sceneObject();
 

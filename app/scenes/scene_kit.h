@@ -1,60 +1,37 @@
 #pragma once
-#include <memory>
 #include <string>
 
 #include "platform/host/math_types.h"
 #include "platform/host/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/image.h"
-#include "platform/ui/text.h"
-#include "platform/ui/texture.h"
+#include "platform/ui/kit/layout_kit.h"
+#include "platform/ui/layout_frame.h"
 
-// Building blocks of the app's scenes, in the app's look. Positions and sizes are units of the
-// 1080 x 2340 reference canvas, measured from the top-left corner (y down) or, for objects placed
-// with FromBottom, from the bottom-left corner (y up), so that a screen of another shape keeps
-// the top bar at the top and the bottom controls at the bottom.
+// Building blocks of the app's scenes, in the app's look, on the platform's layout kit: boxes
+// are reference-canvas units from the parent's top-left (y down), given as a fixed box or as a
+// rule of the frame, so every screen lays itself out again for a new shape or size.
 namespace scenes::kit {
 
-enum class Edge { Top, Bottom, Centre };
+using ui::Box;
+using ui::Frame;
+using ui::kit::Fill;
+using ui::kit::FillLabel;
+using ui::kit::Glow;
+using ui::kit::Icon;
+using ui::kit::Label;
+using ui::kit::Move;
+using ui::kit::Node;
+using ui::kit::OnLayout;
+using ui::kit::Panel;
+using ui::kit::Picture;
+using ui::kit::PixelScale;
+using ui::kit::Rect;
+using ui::kit::Spot;
+using ui::kit::TextStyle;
 
-// A root canvas over the whole screen, scaled from the reference canvas.
+// A root canvas over the whole screen, scaled from the shape's reference canvas.
 host::SceneObject* Canvas(const char* name, ui::Canvas::RenderMode mode, int sortingOrder = 0);
-
-// An element of `size` at `pos` (its top-left corner) from the chosen edge of its parent.
-host::SceneObject* Node(const std::string& name, host::SceneObject* parent, host::Vector2 pos, host::Vector2 size,
-                        Edge edge = Edge::Top);
-// An element that covers its parent.
-host::SceneObject* Fill(const std::string& name, host::SceneObject* parent);
-
-// Plain colour rectangle.
-ui::Image* Rect(const std::string& name, host::SceneObject* parent, host::Vector2 pos, host::Vector2 size,
-                host::Color32 colour, Edge edge = Edge::Top);
-// A picture shown whole in the element (tinted white: as it is).
-ui::Image* Picture(const std::string& name, host::SceneObject* parent, host::Vector2 pos, host::Vector2 size,
-                   std::shared_ptr<const ui::Texture> picture, Edge edge = Edge::Top);
-// A rounded panel (radius in reference units) drawn at the screen's pixel size.
-ui::Image* Panel(const std::string& name, host::SceneObject* parent, host::Vector2 pos, host::Vector2 size,
-                 float radius, host::Color32 fill, host::Color32 border = {0, 0, 0, 0}, float borderWidth = 0,
-                 Edge edge = Edge::Top, unsigned corners = 0xF);
-// A soft glow around a rounded rectangle of `size` at `pos`.
-ui::Image* Glow(const std::string& name, host::SceneObject* parent, host::Vector2 pos, host::Vector2 size, float radius,
-                Edge edge = Edge::Top);
-// A symbolic icon of the desktop theme, tinted.
-ui::Image* Icon(const std::string& name, host::SceneObject* parent, const char* icon, host::Color32 tint,
-                host::Vector2 pos, float side, Edge edge = Edge::Top);
-
-struct TextStyle {
-  int size = 38;
-  host::Color32 colour{0xE8, 0xF6, 0xFF};
-  ui::FontStyle style = ui::FontStyle::Normal;
-  ui::TextAnchor alignment = ui::TextAnchor::MiddleCenter;
-  const char* font = "DejaVuSans";
-};
-ui::Text* Label(const std::string& name, host::SceneObject* parent, const std::string& text, host::Vector2 pos,
-                host::Vector2 size, const TextStyle& style, Edge edge = Edge::Top);
-// A label that covers its parent.
-ui::Text* FillLabel(const std::string& name, host::SceneObject* parent, const std::string& text, const TextStyle& style);
 
 // Makes an element a control: the button, the press bounce and the click sound.
 ui::Button* Clickable(host::SceneObject* object);
@@ -65,20 +42,20 @@ void OnClick(host::SceneObject* control, T* target, void (T::*method)()) {
 }
 
 // The primary button: a cyan rounded rectangle with its glow and an upper-case label.
-host::SceneObject* PrimaryButton(const std::string& name, host::SceneObject* parent, const std::string& label,
-                                 host::Vector2 pos, host::Vector2 size, Edge edge = Edge::Top);
-// A round icon button (`side` across) with a caption under it.
+host::SceneObject* PrimaryButton(const std::string& name, host::SceneObject* parent, const std::string& label, Spot spot);
+// A round icon button (the spot's box is the face) with a caption under it.
 host::SceneObject* RoundButton(const std::string& name, host::SceneObject* parent, const char* icon,
-                               const std::string& caption, host::Vector2 centre, float side, bool ring,
-                               Edge edge = Edge::Top);
-// The top bar: a surface strip over the safe area's top, `height` tall below it.
-host::SceneObject* TopBar(host::SceneObject* canvas, float height, host::Color32 colour);
+                               const std::string& caption, Spot face, bool ring);
+// The top bar: a strip across the screen's top, `height` tall below the safe area's top edge,
+// in `width` (a rule; none: the whole width). Its content node spans the safe area's width.
+host::SceneObject* TopBar(host::SceneObject* canvas, float height, host::Color32 colour,
+                          std::function<float(const Frame&)> width = {});
 
-// Pixels per reference unit on this screen.
-float PixelScale();
-// The reference canvas's height on this screen (2340 on a 1080 x 2340 screen; taller screens
-// give more).
-float CanvasHeight();
+// The box of a centred content column of the reference's width (portrait) or the safe area's
+// (landscape), over the safe area's height.
+Box Column(const Frame& f);
+// The bottom strip kept clear for the banner, in units.
+float BannerStrip(const Frame& f);
 
 // The scene's camera, clearing to the ground colour.
 host::SceneObject* MainCamera();

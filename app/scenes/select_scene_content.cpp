@@ -1,4 +1,7 @@
 #include "app/scenes/app_scenes.h"
+
+#include <algorithm>
+
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
 #include "app/scenes/native_ad_card.h"
@@ -9,10 +12,45 @@
 #include "app/screens/select_item.h"
 #include "app/screens/select_scene.h"
 #include "platform/host/host.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace scenes {
-namespace th = ui::theme;
+namespace th = scenes::theme;
+namespace {
+
+constexpr float kBar = 176;
+
+// Portrait: two columns of 468 x 480 under the bar. Landscape: three columns on the left two
+// thirds, as large as fit above the banner strip (at most 560 x 420).
+kit::Box ItemCard(const kit::Frame& f, std::size_t i) {
+  const float top = f.safe.y + kBar + (f.Landscape() ? 24 : 40);
+  if (!f.Landscape()) {
+    const kit::Box c = kit::Column(f);
+    constexpr float kW = 468, kH = 460, kRowGap = 32, kColGap = 48;
+    return {c.x + 48 + static_cast<float>(i % 2) * (kW + kColGap), top + static_cast<float>(i / 2) * (kH + kRowGap), kW, kH};
+  }
+  constexpr float kGap = 32;
+  const float bottom = f.safe.Bottom() - kit::BannerStrip(f) - 24;
+  const float left = f.safe.x + 48, right = f.safe.x + f.safe.w * 2 / 3;
+  const float h = std::min(420.0f, (bottom - top - kGap) / 2);
+  const float w = std::min({560.0f, (right - left - 2 * kGap) / 3, h * 4 / 3});
+  const float x0 = left + (right - left - (3 * w + 2 * kGap)) / 2;
+  return {x0 + static_cast<float>(i % 3) * (w + kGap), top + static_cast<float>(i / 3) * (h + kGap), w, h};
+}
+
+kit::Box SideColumn(const kit::Frame& f) {
+  const float x = f.safe.x + f.safe.w * 2 / 3 + 24;
+  return {x, f.safe.y + kBar + 24, f.safe.Right() - 48 - x, 0};
+}
+
+kit::Box CardBox(const kit::Frame& f) {
+  if (f.Landscape()) return SideColumn(f);
+  const kit::Box last = ItemCard(f, 5);
+  const kit::Box c = kit::Column(f);
+  return {c.x + 48, last.Bottom() + 32, c.w - 96, 0};
+}
+
+}  // namespace
 
 void BuildSelectScene() {
   host::Host& host = host::Host::Instance();
@@ -22,13 +60,12 @@ void BuildSelectScene() {
   ground->Color(host::ToColor(th::kGround));
   ground->RaycastTarget(false);
 
-  host::SceneObject* bar = kit::TopBar(canvas, 176, th::kSurface);
+  host::SceneObject* bar = kit::TopBar(canvas, kBar, th::kSurface);
   BackButton(bar, kEnterScene);
   kit::TextStyle heading{th::kHeadingSize, th::kBone, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft};
-  kit::Label("Heading", bar, "What do you want to scan?", {176, 40}, {860, 96}, heading);
+  kit::Label("Heading", bar, kit::Spot([](const kit::Frame& f) { return kit::Box{176, 40, f.safe.w - 176 - 48, 96}; }),
+             "What do you want to scan?", heading, 1);
 
-  // The grid: two columns of item cards.
-  constexpr float kCardW = 468, kCardH = 480, kTop = 216, kRowGap = 32, kColGap = 48;
   host::SceneObject* choiceObject = host.CreateObject("Item Choice");
   auto* choice = choiceObject->AddComponent<ItemChoice>();
   using Listener = void (ItemChoice::*)();
@@ -36,18 +73,31 @@ void BuildSelectScene() {
                                          &ItemChoice::Choose3, &ItemChoice::Choose4, &ItemChoice::Choose5};
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     const ItemInfo& item = kItems[i];
-    const float x = 48 + static_cast<float>(i % 2) * (kCardW + kColGap);
-    const float y = kTop + static_cast<float>(i / 2) * (kCardH + kRowGap);
-    ui::Image* card = kit::Panel(std::string("Item ") + item.name, canvas, {x, y}, {kCardW, kCardH}, th::kCardRadius,
+    auto size = [i](const kit::Frame& f) { return ItemCard(f, i); };
+    ui::Image* card = kit::Panel(std::string("Item ") + item.name, canvas, kit::Spot(size), th::kCardRadius,
                                  th::kSurface, th::kHairline, 2);
     host::SceneObject* c = &card->sceneObject();
-    kit::Panel(std::string(item.name) + " Picture Frame", c, {22, 22}, {424, 324}, 22, th::kGround);
-    kit::Picture(std::string(item.name) + " Picture", c, {24, 24}, {420, 320}, Pictures::Get(item.file))
+    // The picture on top, the label under it, in proportion to the card.
+    auto picture = [size](const kit::Frame& f, float inset) {
+      const kit::Box b = size(f);
+      return kit::Box{inset, inset, b.w - 2 * inset, b.h - 110 - inset};
+    };
+    kit::Panel(std::string(item.name) + " Picture Frame", c, kit::Spot([=](const kit::Frame& f) { return picture(f, 22); }),
+               22, th::kGround);
+    kit::Picture(std::string(item.name) + " Picture", c, kit::Spot([=](const kit::Frame& f) { return picture(f, 24); }),
+                 Pictures::Get(item.file))
         ->RaycastTarget(false);
     kit::TextStyle label{40, th::kBone, ui::FontStyle::Bold};
-    ui::Text* text = kit::Label(std::string(item.name) + " Label", c, item.name, {0, 364}, {kCardW, 88}, label);
-    ui::Image* border = kit::Panel(std::string(item.name) + " Chosen", c, {0, 0}, {kCardW, kCardH}, th::kCardRadius,
-                                   {0, 0, 0, 0}, th::kCyan, 6);
+    ui::Text* text = kit::Label(std::string(item.name) + " Label", c, kit::Spot([size](const kit::Frame& f) {
+                                  const kit::Box b = size(f);
+                                  return kit::Box{0, b.h - 104, b.w, 80};
+                                }),
+                                item.name, label, 1);
+    ui::Image* border = kit::Panel(std::string(item.name) + " Chosen", c, kit::Spot([size](const kit::Frame& f) {
+                                     const kit::Box b = size(f);
+                                     return kit::Box{0, 0, b.w, b.h};
+                                   }),
+                                   th::kCardRadius, {0, 0, 0, 0}, th::kCyan, 6);
     border->RaycastTarget(false);
     border->sceneObject().SetActive(false);
     choice->borders.emplace_back(&border->sceneObject());
@@ -61,14 +111,19 @@ void BuildSelectScene() {
     kit::OnClick(c, choice, kChoose[i]);
   }
 
-  const float gridBottom = kTop + 3 * kCardH + 2 * kRowGap;
-  NativeAdParts ad = BuildNativeAdCard("Native Ad", canvas, {48, gridBottom + 32}, 984, true);
+  NativeAdParts ad = BuildNativeAdCard("Native Ad", canvas, &CardBox, true);
   AttachNativeAdView(ad);
   ShowWhenFilled(ad);
 
-  const float bannerStrip = 168;
-  host::SceneObject* next = kit::PrimaryButton("Continue Button", canvas, "CONTINUE", {48, bannerStrip + 40},
-                                               {984, 144}, kit::Edge::Bottom);
+  host::SceneObject* next = kit::PrimaryButton("Continue Button", canvas, "CONTINUE", kit::Spot([](const kit::Frame& f) {
+                                                 const float bottom = f.safe.Bottom() - kit::BannerStrip(f) - 40;
+                                                 if (f.Landscape()) {
+                                                   const kit::Box s = SideColumn(f);
+                                                   return kit::Box{s.x, bottom - 144, s.w, 144};
+                                                 }
+                                                 const kit::Box c = kit::Column(f);
+                                                 return kit::Box{c.x + 48, bottom - 144, c.w - 96, 144};
+                                               }));
   auto* loader = next->AddComponent<NLoadLevel>();
   loader->levelName = kScanScene;
   loader->loadDelay = SceneFade::kSeconds;  // the fade-out's length

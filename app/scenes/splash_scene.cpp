@@ -8,33 +8,39 @@
 #include "app/screens/splash.h"
 #include "platform/host/host.h"
 #include "platform/render/shape_textures.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace scenes {
-namespace th = ui::theme;
+namespace th = scenes::theme;
 
 void BuildSplashScene() {
   SceneBase base = BuildSceneBase(false);
   host::SceneObject* canvas = base.front;
-  const float h = kit::CanvasHeight();
-  const host::ScreenInfo& screen = host::Host::Instance().Screen();
   ui::Image* ground = kit::Fill("Splash Ground", canvas)->AddComponent<ui::Image>();
-  ground->SetTexture(std::const_pointer_cast<ui::Texture>(
-      render::RadialGradientTexture(screen.width, screen.height, th::kSplashCentre, th::kGround)));
   ground->RaycastTarget(false);
+  host::Ref<ui::Image> groundRef = ground;
+  kit::OnLayout(&ground->sceneObject(), [groundRef](const kit::Frame&) {
+    const host::ScreenInfo& screen = host::Host::Instance().Screen();
+    if (ui::Image* g = groundRef.Get())
+      g->SetTexture(std::const_pointer_cast<ui::Texture>(
+          render::RadialGradientTexture(screen.width, screen.height, th::kSplashCentre, th::kGround)));
+  });
 
-  host::SceneObject* middle = kit::Node("Splash Middle", canvas, {0, 0}, {th::kCanvasWidth, 900}, kit::Edge::Centre);
-  kit::Glow("App Mark Glow", middle, {360, 140}, {360, 360}, 80);
-  kit::Picture("App Mark", middle, {360, 140}, {360, 360}, Pictures::Get("app_mark"));
+  // The same content in the middle of either shape.
+  host::SceneObject* middle = kit::Node("Splash Middle", canvas, kit::Spot([](const kit::Frame& f) {
+                                          return kit::Box{(f.width - th::kCanvasWidth) / 2, (f.height - 900) / 2,
+                                                          th::kCanvasWidth, 900};
+                                        }));
+  kit::Glow("App Mark Glow", middle, kit::Box{360, 140, 360, 360}, 80);
+  kit::Picture("App Mark", middle, kit::Box{360, 140, 360, 360}, Pictures::Get("app_mark"));
   kit::TextStyle title{th::kTitleSize, th::kCyan, ui::FontStyle::Bold};
-  kit::Label("App Name", middle, "X-RAY SCANNER", {0, 548}, {th::kCanvasWidth, 88}, title);
+  kit::Label("App Name", middle, kit::Box{0, 548, th::kCanvasWidth, 88}, "X-RAY SCANNER", title, 1);
   kit::TextStyle caption{th::kCaptionSize, th::kSecondary};
-  kit::Label("App Caption", middle, "prank X-ray camera", {0, 640}, {th::kCanvasWidth, 48}, caption);
-  ui::Image* track = kit::Rect("Loading Track", middle, {420, 888}, {240, 6}, th::kRaised);
-  ui::Image* segment = kit::Rect("Loading Segment", &track->sceneObject(), {0, 0}, {80, 6}, th::kCyan);
+  kit::Label("App Caption", middle, kit::Box{0, 640, th::kCanvasWidth, 48}, "prank X-ray camera", caption, 1);
+  ui::Image* track = kit::Rect("Loading Track", middle, kit::Box{420, 888, 240, 6}, th::kRaised);
+  ui::Image* segment = kit::Rect("Loading Segment", &track->sceneObject(), kit::Box{0, 0, 80, 6}, th::kCyan);
   auto* bar = track->sceneObject().AddComponent<LoadingBar>();
   bar->segment = &segment->rectTransform();
-  (void)h;
 
   // The first scene holds the ad manager: it starts both networks and stays for the whole run.
   PlaceAdManager();

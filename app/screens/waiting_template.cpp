@@ -10,7 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/texture.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ std::shared_ptr<ui::Texture> SpinnerPicture() {
     const float stroke = static_cast<float>(n) * 0.09f;
     const float mid = c - stroke * 0.5f - 1.0f;
     constexpr float kSweep = 1.5f * std::numbers::pi_v<float>;
-    const host::Color32 cyan = ui::theme::kCyan;
+    const host::Color32 cyan = scenes::theme::kCyan;
     auto pixels = t->Pixels();
     for (int y = 0; y < n; ++y)
       for (int x = 0; x < n; ++x) {
@@ -56,7 +56,7 @@ host::SceneObject* BuildWaiting() {
   rect->AnchorMax({1, 1});
   rect->SizeDelta({0, 0});
   auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->ReferenceResolution({ui::theme::kCanvasWidth, ui::theme::kCanvasHeight});
+  scaler->ReferenceResolution({scenes::theme::kCanvasWidth, scenes::theme::kCanvasHeight});
   scaler->MatchWidthOrHeight(0);
 
   host::SceneObject* scrim = h.CreateObject("Scrim");
@@ -65,7 +65,7 @@ host::SceneObject* BuildWaiting() {
   scrimRect->AnchorMin({0, 0});
   scrimRect->AnchorMax({1, 1});
   scrimRect->SizeDelta({0, 0});
-  const host::Color32 g = ui::theme::kGround;
+  const host::Color32 g = scenes::theme::kGround;
   scrim->AddComponent<ui::Image>()->Color({g.r / 255.0f, g.g / 255.0f, g.b / 255.0f, 0.6f});
 
   host::SceneObject* spinner = h.CreateObject("Spinner");

@@ -52,6 +52,7 @@ class BannerView : public std::enable_shared_from_this<BannerView> {
   BannerView(std::string adUnitId, AdSize size, AdPosition position);
   void Loaded(const HouseAd* creative);
   void BuildStrip();
+  void FillStrip();
   void ApplyVisibility();
 
   std::string adUnitId_;

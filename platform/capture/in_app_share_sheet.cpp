@@ -19,16 +19,25 @@
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/theme.h"
+#include "platform/ui/text_fit.h"
+#include "platform/ui/kit/layout_kit.h"
+#include "platform/ui/kit/style.h"
+#include "platform/ui/layout_pass.h"
+#include "platform/ui/screen_shape.h"
 
 namespace capture {
 namespace {
 
-namespace theme = ui::theme;
 using host::Vector2;
 
 constexpr float kThumbHeight = 240;
-constexpr float kTargetWidth = (theme::kCanvasWidth - 2 * theme::kMargin) / 4;
+constexpr float kDialogWidth = 960;  // landscape: a centred dialog instead of a bottom sheet
+
+// The panel's width: the screen's in portrait, the dialog's in landscape.
+float PanelWidth() {
+  const ui::Frame f = ui::CurrentFrame();
+  return f.Landscape() ? kDialogWidth : f.width;
+}
 constexpr int kSortingOrder = 30000;  // above every screen and ad overlay
 constexpr host::Color kScrim{0, 0, 0, 0.55f};
 
@@ -107,12 +116,15 @@ ui::Text* Label(const char* name, host::SceneObject* parent, Vector2 anchor, Vec
   Place(o, anchor, offset, size);
   auto* text = o->AddComponent<ui::Text>();
   text->Content(std::move(content));
-  text->FontName(theme::kFont);
+  text->FontName(ui::kit::CurrentStyle().font);
   text->FontSize(fontSize);
   text->Style(style);
   text->Alignment(alignment);
   text->Color(host::ToColor(colour));
   text->RaycastTarget(false);
+  auto* fit = o->AddComponent<ui::TextFit>();
+  fit->maxLines = 1;
+  fit->Refit();
   return text;
 }
 
@@ -141,18 +153,25 @@ constexpr Target kTargets[] = {
 };
 
 void BuildPanel(host::SceneObject* panel, ShareSheetView* view, const std::string& file) {
+  const ui::kit::Style& theme = ui::kit::CurrentStyle();
+  const ui::Frame frame = ui::CurrentFrame();
   const float height = InAppShareSheet::kPanelHeight;
+  const float width = PanelWidth();
+  // Portrait: the sheet's own width is the screen's, its content the reference's column.
+  const float left = (width - std::min(width, ui::kPortraitReference.x)) / 2;
+  const float columnWidth = width - 2 * left;
+  const float kTargetWidth = (columnWidth - 2 * theme.margin) / 4;
   render::ShapeStyle surface;
-  surface.fill = theme::kRaised;
-  surface.corners = 0x3;  // the top two
-  auto* back = panel->AddComponent<ui::Image>();
-  back->SetTexture(Own(render::RoundedRectTexture(static_cast<int>(theme::kCanvasWidth), static_cast<int>(height),
-                                                  40, surface)));
+  surface.fill = theme.raised;
+  surface.corners = frame.Landscape() ? 0xF : 0x3;  // a dialog has four round corners, a sheet the top two
+  auto* back = panel->GetComponent<ui::Image>();
+  if (!back) back = panel->AddComponent<ui::Image>();
+  back->SetTexture(Own(render::RoundedRectTexture(frame.Px(width), frame.Px(height), 40 * frame.scale, surface)));
   // The panel catches hits itself, so a tap on it does not reach the scrim and close the sheet.
   back->RaycastTarget(true);
 
   render::ShapeStyle handle;
-  handle.fill = theme::kDisabled;
+  handle.fill = theme.disabled;
   Picture("Handle", panel, {0.5f, 1}, {0, -29}, {120, 10}, Own(render::RoundedRectTexture(120, 10, 5, handle)));
 
   // The thumbnail, with the file's name beside it.
@@ -161,38 +180,38 @@ void BuildPanel(host::SceneObject* panel, ShareSheetView* view, const std::strin
   if (const std::optional<ui::Texture> picture = render::LoadImageFile(file, &error)) {
     if (std::shared_ptr<ui::Texture> thumb = Thumbnail(*picture, static_cast<int>(kThumbHeight))) {
       thumbWidth = std::min(kThumbHeight * thumb->Width() / thumb->Height(), 420.0f);
-      Picture("Thumbnail", panel, {0, 1}, {theme::kMargin + thumbWidth / 2, -64 - kThumbHeight / 2},
+      Picture("Thumbnail", panel, {0, 1}, {left + theme.margin + thumbWidth / 2, -64 - kThumbHeight / 2},
               {thumbWidth, kThumbHeight}, std::move(thumb));
     }
   } else {
     host::Log("Share sheet: no thumbnail: " + error);
   }
-  const float textLeft = theme::kMargin + (thumbWidth > 0 ? thumbWidth + theme::kGap : 0);
-  const float textWidth = theme::kCanvasWidth - textLeft - theme::kMargin;
+  const float textLeft = left + theme.margin + (thumbWidth > 0 ? thumbWidth + theme.gap : 0);
+  const float textWidth = left + columnWidth - textLeft - theme.margin;
   Label("Title", panel, {0, 1}, {textLeft + textWidth / 2, -150}, {textWidth, 64}, "Share picture",
-        theme::kHeadingSize, theme::kBone, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
+        theme.headingSize, theme.text, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft);
   Label("File Name", panel, {0, 1}, {textLeft + textWidth / 2, -218}, {textWidth, 48},
-        std::filesystem::path(file).filename().string(), theme::kCaptionSize, theme::kSecondary,
+        std::filesystem::path(file).filename().string(), theme.captionSize, theme.secondary,
         ui::FontStyle::Normal, ui::TextAnchor::MiddleLeft);
 
   render::ShapeStyle ring;
-  ring.fill = theme::kSurface;
-  ring.border = theme::kHairline;
-  ring.borderWidth = 3;
-  const auto circle = render::RoundedRectTexture(144, 144, 72, ring);
+  ring.fill = theme.surface;
+  ring.border = theme.hairline;
+  ring.borderWidth = 3 * frame.scale;
+  const auto circle = render::RoundedRectTexture(frame.Px(144), frame.Px(144), 72 * frame.scale, ring);
   for (std::size_t i = 0; i < std::size(kTargets); ++i) {
     const Target& t = kTargets[i];
-    const float x = theme::kMargin + kTargetWidth * (static_cast<float>(i) + 0.5f);
+    const float x = left + theme.margin + kTargetWidth * (static_cast<float>(i) + 0.5f);
     host::SceneObject* target = Tappable(t.name, panel, {0, 1}, {x, -450}, {kTargetWidth, 236}, view, t.action);
     Picture("Circle", target, {0.5f, 1}, {0, -72}, {144, 144}, Own(circle));
-    Picture("Icon", target, {0.5f, 1}, {0, -72}, {72, 72}, Own(render::SymbolicIcon(t.icon, theme::kBone)));
-    Label("Caption", target, {0.5f, 0}, {0, 36}, {kTargetWidth, 48}, t.caption, theme::kCaptionSize,
-          theme::kSecondary, ui::FontStyle::Normal);
+    Picture("Icon", target, {0.5f, 1}, {0, -72}, {72, 72}, Own(render::SymbolicIcon(t.icon, theme.text)));
+    Label("Caption", target, {0.5f, 0}, {0, 36}, {kTargetWidth, 48}, t.caption, theme.captionSize,
+          theme.secondary, ui::FontStyle::Normal);
   }
 
   host::SceneObject* cancel =
-      Tappable("Cancel", panel, {0.5f, 1}, {0, -652}, {360, theme::kMinTouch}, view, &ShareSheetView::Cancel);
-  Label("Label", cancel, {0.5f, 0.5f}, {0, 0}, {360, 64}, "Cancel", theme::kButtonLabelSize, theme::kCyan,
+      Tappable("Cancel", panel, {0.5f, 1}, {0, -652}, {360, theme.minTouch}, view, &ShareSheetView::Cancel);
+  Label("Label", cancel, {0.5f, 0.5f}, {0, 0}, {360, 64}, "Cancel", theme.buttonLabelSize, theme.primary,
         ui::FontStyle::Bold);
 }
 
@@ -202,8 +221,12 @@ void BuildPanel(host::SceneObject* panel, ShareSheetView* view, const std::strin
 
 void ShareSheetView::Update() {
   shown += host::Host::Instance().UnscaledDeltaTime();
+  Slide();
+}
+
+void ShareSheetView::Slide() {
   const float k = EaseOut(shown / InAppShareSheet::kSlideSeconds);
-  if (ui::RectTransform* p = panel.Get()) p->AnchoredPosition({0, -panelHeight * (1 - k)});
+  if (ui::RectTransform* p = panel.Get()) p->AnchoredPosition({0, rest - panelHeight * (1 - k)});
   if (ui::Image* s = scrim.Get()) s->Color({kScrim.r, kScrim.g, kScrim.b, kScrim.a * k});
 }
 
@@ -246,16 +269,7 @@ void InAppShareSheet::Show(const ShareRequest& request) {
   }
   Close();  // a new request replaces one still showing
   host::Host& h = host::Host::Instance();
-  host::SceneObject* root = h.CreateObject("Share Sheet");
-  auto* rootRect = root->AddComponent<ui::RectTransform>();
-  (void)rootRect;
-  auto* canvas = root->AddComponent<ui::Canvas>();
-  canvas->SetRenderMode(ui::Canvas::RenderMode::ScreenSpaceOverlay);
-  canvas->SortingOrder(kSortingOrder);
-  auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->ReferenceResolution({theme::kCanvasWidth, theme::kCanvasHeight});
-  scaler->MatchWidthOrHeight(0);
-
+  host::SceneObject* root = ui::kit::MakeCanvas("Share Sheet", ui::Canvas::RenderMode::ScreenSpaceOverlay, kSortingOrder);
   auto* view = root->AddComponentWith<ShareSheetView>([&](ShareSheetView& v) {
     v.actions = actions_;
     v.file = request.Files().front().path;
@@ -276,13 +290,33 @@ void InAppShareSheet::Show(const ShareRequest& request) {
 
   host::SceneObject* panel = Child("Panel", root);
   auto* panelRect = panel->AddComponent<ui::RectTransform>();
-  panelRect->AnchorMin({0, 0});
-  panelRect->AnchorMax({1, 0});
-  panelRect->Pivot({0.5f, 0});
-  panelRect->SizeDelta({0, kPanelHeight});
-  panelRect->AnchoredPosition({0, -kPanelHeight});
-  BuildPanel(panel, view, view->file);
-
+  // Laid out (and its content built) by the canvas's layout pass, now and on every screen change.
+  host::Ref<ShareSheetView> viewRef = view;
+  host::Ref<host::SceneObject> panelRef = panel;
+  root->GetComponent<ui::LayoutPass>()->onLayout = [viewRef, panelRef](const ui::Frame& f) {
+    ShareSheetView* v = viewRef.Get();
+    host::SceneObject* p = panelRef.Get();
+    if (!v || !p) return;
+    const std::vector<host::SceneObject*> old = p->Children();
+    for (host::SceneObject* child : old) host::Host::Instance().Destroy(child);
+    auto& rt = ui::RectTransform::Of(*p);
+    if (f.Landscape()) {
+      rt.AnchorMin({0.5f, 0.5f});
+      rt.AnchorMax({0.5f, 0.5f});
+      rt.Pivot({0.5f, 0.5f});
+      rt.SizeDelta({kDialogWidth, kPanelHeight});
+      v->rest = 0;
+    } else {
+      rt.AnchorMin({0, 0});
+      rt.AnchorMax({1, 0});
+      rt.Pivot({0.5f, 0});
+      rt.SizeDelta({0, kPanelHeight});
+      v->rest = f.safe.Bottom() < f.height ? f.height - f.safe.Bottom() : 0;
+    }
+    BuildPanel(p, v, v->file);
+    v->Slide();
+  };
+  root->GetComponent<ui::LayoutPass>()->Run();
   view->panel = panelRect;
   view->scrim = scrimImage;
   root_ = root;

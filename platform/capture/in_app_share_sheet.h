@@ -45,6 +45,10 @@ class ShareSheetView : public host::Behaviour {
   host::Ref<ui::Image> scrim;
   float panelHeight = 0;
   float shown = 0;  // seconds since the sheet opened
+  float rest = 0;   // where the panel comes to rest (its anchored height)
+
+  // Puts the panel where the slide has it now.
+  void Slide();
 
  private:
   void Launch(const char* target, const std::vector<std::string>& argv);
@@ -70,7 +74,7 @@ class InAppShareSheet final : public ShareSheet {
   // The sheet's root object while it is open (tests find its controls under it).
   host::SceneObject* Root() const;
 
-  // Canvas units of the 1080 x 2340 reference canvas.
+  // Canvas units of the shape's reference canvas.
   static constexpr float kPanelHeight = 760;
   static constexpr float kSlideSeconds = 0.18f;
 

@@ -3,10 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/screen_shape.h"
+
 namespace ui {
 
 float CanvasScaler::ScaleFactorFor(float screenWidth, float screenHeight) const {
   if (mode_ == ScaleMode::ConstantPixelSize) return constantScale_;
+  if (mode_ == ScaleMode::ScaleWithScreenShape) {
+    if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0 || screenWidth <= 0 || screenHeight <= 0)
+      return 1;
+    const bool wide = ShapeOf(screenWidth, screenHeight) == ScreenShape::Landscape;
+    const float rw = wide ? referenceResolution_.y : referenceResolution_.x;
+    const float rh = wide ? referenceResolution_.x : referenceResolution_.y;
+    return std::min(screenWidth / rw, screenHeight / rh);
+  }
   if (referenceResolution_.x <= 0 || referenceResolution_.y <= 0 || screenWidth <= 0 ||
       screenHeight <= 0)
     return 1;

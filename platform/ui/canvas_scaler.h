@@ -9,7 +9,9 @@ namespace ui {
 class CanvasScaler : public host::Component {
   HOST_COMPONENT_NO_METHODS(CanvasScaler, host::Component)
 
-  enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+  // ScaleWithScreenShape: ReferenceResolution is the upright reference; a screen wider than tall
+  // uses it on its side; the reference fits the screen whole (see ReferenceScale).
+  enum class ScaleMode : int { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ScaleWithScreenShape = 2 };
   enum class ScreenMatchMode : int { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
   CanvasScaler() = default;

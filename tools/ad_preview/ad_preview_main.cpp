@@ -12,6 +12,7 @@
 #include "app/ads/n_ad_manager.h"
 #include "app/ads/n_mobile_ads.h"
 #include "app/ads/n_native_ad.h"
+#include "platform/ui/text_fit.h"
 #include "platform/ads/full_screen_ad_view.h"
 #include "platform/ads/overlay_kit.h"
 #include "platform/ads/sandbox_settings.h"
@@ -24,11 +25,11 @@
 #include "platform/ui/image_view.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/theme.h"
+#include "app/scenes/theme.h"
 
 namespace {
 
-using namespace ui::theme;
+using namespace scenes::theme;
 using host::Vector2;
 namespace kit = ads::kit;
 
@@ -115,7 +116,11 @@ int main(int argc, char** argv) {
   run(0.5f);
   view->SetNative();
   // The card's body has room for two lines.
-  if (ui::Text* body = view->t_body.Get()) body->Content(kit::Wrap(body->Content(), 32, 736, 2));
+  if (ui::Text* body = view->t_body.Get()) {
+    auto* fit = body->sceneObject().AddComponent<ui::TextFit>();
+    fit->maxLines = 2;
+    fit->Refit();
+  }
   manager->ShowNetBanner();  // the first load has hidden the banner
   run(0.3f);
   bool ok = Write(renderer, out / "ad-banner-native.png");

@@ -200,3 +200,55 @@ TEST_F(AppScenesTest, SceneChangesFadeThroughTheGroundColour) {
 }
 
 }  // namespace
+
+namespace {
+
+class AppScenesRelayoutTest : public AppScenesTest {
+ protected:
+  void Resize(int width, int height) {
+    host::ScreenInfo s = H().Screen();
+    s.width = width;
+    s.height = height;
+    s.safeArea = {0, 0, static_cast<float>(width), static_cast<float>(height)};
+    H().SetScreen(s);
+    Step(kFrame);
+  }
+  static host::Rect RectOf(host::SceneObject* o) { return o->GetComponent<ui::RectTransform>()->ScreenRect(); }
+};
+
+TEST_F(AppScenesRelayoutTest, AScreenChangeLaysTheScanOutAgainAndKeepsItsState) {
+  ToScan("Foot");
+  Click("Scan Button");
+  DismissAd();
+  GameController* gc = GameController::Instance();
+  ASSERT_NE(gc, nullptr);
+  ASSERT_TRUE(gc->zira->sceneObject().ActiveSelf());
+  const host::Rect portrait = RectOf(H().Find("Save Button"));
+
+  Resize(1920, 1080);
+  const host::Rect landscape = RectOf(H().Find("Save Button"));
+  EXPECT_GT(landscape.x, 1920 * 0.8f) << "the result controls move to the right column";
+  EXPECT_NE(landscape.y, portrait.y);
+  EXPECT_TRUE(gc->zira->sceneObject().ActiveSelf()) << "the frozen scan stays frozen";
+  EXPECT_EQ(gc->ziraText->Content(), "FOOT");
+  EXPECT_TRUE(H().Find("Result Controls")->ActiveSelf());
+  EXPECT_LE(RectOf(H().Find("Again Button")).YMax(), 1080.5f) << "on screen";
+
+  Resize(1080, 2340);
+  EXPECT_EQ(RectOf(H().Find("Save Button")).x, portrait.x) << "back where it was";
+  Click("Again Button");
+  EXPECT_FALSE(gc->zira->sceneObject().ActiveSelf()) << "the controls still work";
+}
+
+TEST_F(AppScenesRelayoutTest, TheChosenCardStaysChosenAcrossAScreenChange) {
+  ToSelection();
+  Click("Item Chest");
+  Resize(2340, 1080);
+  EXPECT_TRUE(H().Find("Chest Chosen"));
+  const host::Rect card = RectOf(H().Find("Item Chest"));
+  EXPECT_LT(card.XMax(), 2340 * 2 / 3.0f) << "the grid sits on the left two thirds";
+  Click("Item Bag");
+  EXPECT_TRUE(H().Find("Bag Chosen"));
+}
+
+}  // namespace

@@ -138,11 +138,4 @@ TEST(HouseAds, EveryCreativeIsComplete) {
   }
 }
 
-TEST(Wrap, BreaksAtSpacesAndEllipsises) {
-  EXPECT_EQ(ads::kit::Wrap("short", 40, 1000, 2), "short");
-  const std::string wrapped = ads::kit::Wrap("one two three four five six seven eight nine ten", 10, 60, 2);
-  EXPECT_EQ(std::count(wrapped.begin(), wrapped.end(), '\n'), 1);
-  EXPECT_NE(wrapped.find("\u2026"), std::string::npos);
-}
-
 }  // namespace

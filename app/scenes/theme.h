@@ -1,10 +1,11 @@
 #pragma once
 #include "platform/host/math_types.h"
+#include "platform/ui/kit/style.h"
 
-// The app's look: one palette, one type scale, one set of shape sizes, shared by the screens and
-// by the platform's own overlays (ads, share sheet) so that everything belongs to one app.
-// Sizes are pixels of the 1080 x 2340 reference canvas.
-namespace ui::theme {
+// The app's look: one palette, one type scale, one set of shape sizes. The screens use it
+// directly; the platform's own overlays (ads, share sheet) get it as a style (AppStyle) at
+// start-up, so that everything belongs to one app. Sizes are units of the reference canvas.
+namespace scenes::theme {
 
 inline constexpr host::Color32 kGround{0x05, 0x0B, 0x14};
 inline constexpr host::Color32 kSurface{0x0B, 0x17, 0x26};
@@ -39,4 +40,7 @@ inline constexpr float kMinTouch = 144;
 inline constexpr float kCanvasWidth = 1080;
 inline constexpr float kCanvasHeight = 2340;
 
-}  // namespace ui::theme
+// The look as the platform's overlays take it.
+ui::kit::Style AppStyle();
+
+}  // namespace scenes::theme
