@@ -132,7 +132,7 @@ void BM_CameraBlit(benchmark::State& state) {
     painter.DrawTexture(quad, cam);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(render::TurnScaleUsesAvx2() ? "avx2" : "generic");
+  state.SetLabel(render::TurnScaleVersion());
 }
 
 // The same blit forced onto the generic x86-64 kernel, from a plan made each frame as the
