@@ -213,7 +213,7 @@ const host::CpuLevel kTurnScaleLevel = kTurnScaleVariants.LevelFor(host::ChosenC
 const TurnScaleFn kTurnScale = kTurnScaleVariants.For(kTurnScaleLevel);
 
 constexpr host::CpuVariants<TurnScaleThroughTableFn> kThroughTableVariants{
-    &ThroughTableDeclined, nullptr, &turn_scale::TurnScaleThroughTableAvx512};
+    &ThroughTableDeclined, &turn_scale::TurnScaleThroughTableAvx2, &turn_scale::TurnScaleThroughTableAvx512};
 const host::CpuLevel kThroughTableLevel = kThroughTableVariants.LevelFor(host::ChosenCpuLevel());
 const TurnScaleThroughTableFn kThroughTable = kThroughTableVariants.For(kThroughTableLevel);
 
