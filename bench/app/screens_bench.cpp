@@ -156,11 +156,14 @@ int main(int argc, char** argv) {
   // The shared picture and the gallery's pictures go to a scratch folder, not the user's.
   const std::string scratch = (std::filesystem::temp_directory_path() / "xray-bench").string();
   setenv("XDG_CACHE_HOME", scratch.c_str(), 1);
-  // One core: the frame's work, the camera's and the writers' threads all share it.
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(0, &one);
-  if (sched_setaffinity(0, sizeof one, &one) != 0) std::fprintf(stderr, "bench: could not pin to one core\n");
+  // The caller's affinity is kept (`taskset -c N` gives the one-core figure: the frame's work,
+  // the camera's and the writers' threads then share it); the count is said so a run on many
+  // cores is not taken for one.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    std::fprintf(stderr, "bench: on %d CPU(s) as the caller allowed%s\n", CPU_COUNT(&allowed),
+                 CPU_COUNT(&allowed) > 1 ? " (taskset -c N for one core)" : "");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
