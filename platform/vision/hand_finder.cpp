@@ -226,6 +226,24 @@ HandFit HandFinder::Find(const RgbaView& picture) {
     }
     if (far < 1.6f * radius || far - near < 0.9f * radius) continue;  // a folded finger leaves a knuckle
     if (touching > 0) base = {static_cast<float>(bx / touching), static_cast<float>(by / touching)};
+    // The finger's own axis (its pixels' second moments): the base and the tip are put on it, so
+    // the bones run down the finger's middle, not along the side it leaves the palm by.
+    double mx = 0, my = 0;
+    for (int i : piece) mx += i % w, my += i / w;
+    mx /= static_cast<double>(piece.size()), my /= static_cast<double>(piece.size());
+    double qxx = 0, qyy = 0, qxy = 0;
+    for (int i : piece) {
+      const double dx = i % w - mx, dy = i / w - my;
+      qxx += dx * dx, qyy += dy * dy, qxy += dx * dy;
+    }
+    const double phi = 0.5 * std::atan2(2 * qxy, qxx - qyy);
+    const float dx = static_cast<float>(std::cos(phi)), dy = static_cast<float>(std::sin(phi));
+    auto onAxis = [&](Point p) {
+      const float t = (p.x - static_cast<float>(mx)) * dx + (p.y - static_cast<float>(my)) * dy;
+      return Point{static_cast<float>(mx) + t * dx, static_cast<float>(my) + t * dy};
+    };
+    base = onAxis(base);
+    tip = onAxis(tip);
     found.push_back({base, tip, Angle(tip.x - px, tip.y - py)});
   }
   if (found.size() < 2 || found.size() > 6) return fit;
