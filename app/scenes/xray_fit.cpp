@@ -89,12 +89,30 @@ xray_art::HandBones BonesFromFit(const vision::HandFit& fit) {
       if (set >> (slot - 1) & 1) cost += std::fabs(angle(others[j++]) - xray_art::HandBones::NaturalAngle(slot, true));
     if (cost < best) best = cost, bestSlots = set;
   }
+  // Found fingers take their slots; the missing ones keep their natural places, turned and
+  // stretched as the found ones are on average, so they stay beside their neighbours.
+  bool have[5] = {thumb >= 0, false, false, false, false};
+  float turn = 0, stretch = 0;
+  int matched = 0;
   std::size_t j = 0;
   for (int slot = 1; slot <= 4; ++slot)
     if (bestSlots >> (slot - 1) & 1) {
       const vision::FingerFit& f = fit.fingers[others[j++]];
+      const xray_art::HandBones::Finger natural = bones.fingers[static_cast<std::size_t>(slot)];
       bones.fingers[static_cast<std::size_t>(slot)] = {P(f.base), P(f.tip)};
+      have[slot] = true;
+      auto angleOf = [&](xray_art::HandBones::Point p) { return std::atan2(p.x - fit.palm.x, -(p.y - fit.palm.y)) * 180 / kPi; };
+      turn += Wrap(angleOf(P(f.tip)) - angleOf(natural.tip));
+      stretch += std::hypot(f.tip.x - f.base.x, f.tip.y - f.base.y) /
+                 std::max(1e-3f, std::hypot(natural.tip.x - natural.base.x, natural.tip.y - natural.base.y));
+      ++matched;
     }
+  if (matched > 0) {
+    turn /= static_cast<float>(matched);
+    stretch /= static_cast<float>(matched);
+    for (int slot = 0; slot <= 4; ++slot)
+      if (!have[slot]) bones.fingers[static_cast<std::size_t>(slot)] = bones.NaturalFinger(slot, turn, stretch);
+  }
   return bones;
 }
 

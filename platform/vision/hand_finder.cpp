@@ -207,6 +207,38 @@ HandFit HandFinder::Find(const RgbaView& picture) {
     float angle = 0;  // of palm to tip, before the direction is known
   };
   std::vector<Found> found;
+  // Fingers held together come as one part twice as wide: split along its axis, until each
+  // part is about one finger wide.
+  auto axisOf = [w](const std::vector<int>& piece, double& mx, double& my, float& dx, float& dy) {
+    mx = 0, my = 0;
+    for (int i : piece) mx += i % w, my += i / w;
+    mx /= static_cast<double>(piece.size()), my /= static_cast<double>(piece.size());
+    double qxx = 0, qyy = 0, qxy = 0;
+    for (int i : piece) {
+      const double ex = i % w - mx, ey = i / w - my;
+      qxx += ex * ex, qyy += ey * ey, qxy += ex * ey;
+    }
+    const double phi = 0.5 * std::atan2(2 * qxy, qxx - qyy);
+    dx = static_cast<float>(std::cos(phi)), dy = static_cast<float>(std::sin(phi));
+  };
+  for (std::size_t k = 0; k < pieces.size() && pieces.size() < 12; ++k) {
+    float far = 0, near = 1e9f;
+    for (int i : pieces[k]) {
+      const float d = std::hypot(static_cast<float>(i % w) - px, static_cast<float>(i / w) - py);
+      far = std::max(far, d), near = std::min(near, d);
+    }
+    const float length = far - near;
+    if (length < 0.9f * radius || static_cast<float>(pieces[k].size()) / length < 0.8f * radius) continue;
+    double mx, my;
+    float dx, dy;
+    axisOf(pieces[k], mx, my, dx, dy);
+    std::vector<int> left, right;
+    for (int i : pieces[k]) (((i % w) - mx) * dy - ((i / w) - my) * dx > 0 ? left : right).push_back(i);
+    if (left.empty() || right.empty()) continue;
+    pieces[k] = std::move(left);
+    pieces.push_back(std::move(right));
+    --k;  // the narrower halves are looked at again
+  }
   for (const auto& piece : pieces) {
     float far = -1, near = 1e9f;
     Point tip, base;
@@ -228,16 +260,9 @@ HandFit HandFinder::Find(const RgbaView& picture) {
     if (touching > 0) base = {static_cast<float>(bx / touching), static_cast<float>(by / touching)};
     // The finger's own axis (its pixels' second moments): the base and the tip are put on it, so
     // the bones run down the finger's middle, not along the side it leaves the palm by.
-    double mx = 0, my = 0;
-    for (int i : piece) mx += i % w, my += i / w;
-    mx /= static_cast<double>(piece.size()), my /= static_cast<double>(piece.size());
-    double qxx = 0, qyy = 0, qxy = 0;
-    for (int i : piece) {
-      const double dx = i % w - mx, dy = i / w - my;
-      qxx += dx * dx, qyy += dy * dy, qxy += dx * dy;
-    }
-    const double phi = 0.5 * std::atan2(2 * qxy, qxx - qyy);
-    const float dx = static_cast<float>(std::cos(phi)), dy = static_cast<float>(std::sin(phi));
+    double mx, my;
+    float dx, dy;
+    axisOf(piece, mx, my, dx, dy);
     auto onAxis = [&](Point p) {
       const float t = (p.x - static_cast<float>(mx)) * dx + (p.y - static_cast<float>(my)) * dy;
       return Point{static_cast<float>(mx) + t * dx, static_cast<float>(my) + t * dy};

@@ -5,6 +5,7 @@
 //   PICTURE is a JPEG or PNG file, or builtin:SEED@SECONDS for that frame of the built-in
 //   camera with that look. --draw writes each picture with the fitted bones on it to
 //   FOLDER/<name>.bones.png.
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -70,7 +71,10 @@ bool Draw(const std::filesystem::path& folder, const std::string& name, Picture&
     for (int c = 0; c < 3; ++c)
       picture.rgba[i + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(picture.rgba[i + static_cast<std::size_t>(c)] * (1 - a) + bone[c] * a + 0.5f);
   }
-  std::string stem = std::filesystem::path(name).stem().string();
+  const std::filesystem::path path(name);
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  std::string stem = ext == ".png" || ext == ".jpg" || ext == ".jpeg" ? path.stem().string() : path.filename().string();
   for (char& c : stem)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) c = '_';
   const std::string out = (folder / (stem + ".bones.png")).string();

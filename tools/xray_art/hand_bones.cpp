@@ -48,9 +48,16 @@ float HandBones::NaturalAngle(int slot, bool thumbOnRight) {
   return std::atan2(t.v, t.u) * 180 / kPi * (thumbOnRight ? 1.0f : -1.0f);
 }
 
-HandBones::Finger HandBones::NaturalFinger(int slot) const {
+HandBones::Finger HandBones::NaturalFinger(int slot, float turnDeg, float scale) const {
   const Frame2 f = Axes(directionDeg, thumbOnRight);
-  return {f.At(palm, palmRadius, kBase[slot]), f.At(palm, palmRadius, kTip[slot])};
+  const Point base = f.At(palm, palmRadius, kBase[slot]), tip = f.At(palm, palmRadius, kTip[slot]);
+  const float a = turnDeg * kPi / 180, c = std::cos(a), s = std::sin(a);
+  auto turn = [&](Point p) {
+    const float x = p.x - palm.x, y = p.y - palm.y;
+    return Point{palm.x + x * c - y * s, palm.y + x * s + y * c};
+  };
+  const Point b = turn(base), t = turn(tip);
+  return {b, {b.x + (t.x - b.x) * scale, b.y + (t.y - b.y) * scale}};
 }
 
 HandBones HandBones::Natural(Point palm, float palmRadius, float directionDeg, bool thumbOnRight) {

@@ -23,8 +23,9 @@ struct HandBones {
 
   // A hand of this palm and direction with every finger in its natural place.
   static HandBones Natural(Point palm, float palmRadius, float directionDeg, bool thumbOnRight);
-  // The natural finger `slot` (0 thumb ... 4 little) of this hand's palm and direction.
-  Finger NaturalFinger(int slot) const;
+  // The natural finger `slot` (0 thumb ... 4 little) of this hand's palm and direction, turned
+  // `turnDeg` clockwise about the palm and `scale` times as long.
+  Finger NaturalFinger(int slot, float turnDeg = 0, float scale = 1) const;
   // The natural fingers' directions, degrees clockwise of the hand's, thumb first.
   static float NaturalAngle(int slot, bool thumbOnRight);
 };
