@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace vision {
 namespace {
@@ -12,31 +13,37 @@ constexpr std::uint16_t kFar = 60000;
 
 // Two-pass chamfer distance (3 along an axis, 4 diagonally) from every pixel where `inside`
 // holds to the nearest pixel where it does not; the picture's edge counts as outside when
-// `edgeOutside`.
+// `edgeOutside`. Worked in `pad`, the picture with a border of one pixel, so no step checks
+// its bounds.
 template <class Inside>
-void Chamfer(std::vector<std::uint16_t>& d, int w, int h, Inside inside, bool edgeOutside) {
-  d.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+void Chamfer(std::vector<std::uint16_t>& d, std::vector<std::uint16_t>& pad, int w, int h, Inside inside, bool edgeOutside) {
+  const int pw = w + 2;
   const std::uint16_t edge = edgeOutside ? 0 : kFar;
-  auto at = [&](int x, int y) -> std::uint16_t {
-    if (x < 0 || y < 0 || x >= w || y >= h) return edge;
-    return d[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-  };
-  for (int y = 0; y < h; ++y)
+  pad.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(h + 2), edge);
+  for (int y = 0; y < h; ++y) {
+    std::uint16_t* q = pad.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(pw) + 1;
+    const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-      if (!inside(i)) continue;
-      int v = kFar;
-      v = std::min({v, at(x - 1, y) + 3, at(x, y - 1) + 3, at(x - 1, y - 1) + 4, at(x + 1, y - 1) + 4});
-      d[i] = static_cast<std::uint16_t>(std::min(v, static_cast<int>(kFar)));
+      if (!inside(row + static_cast<std::size_t>(x))) {
+        q[x] = 0;
+        continue;
+      }
+      const int v = std::min({static_cast<int>(kFar), q[x - 1] + 3, q[x - pw] + 3, q[x - pw - 1] + 4, q[x - pw + 1] + 4});
+      q[x] = static_cast<std::uint16_t>(v);
     }
-  for (int y = h - 1; y >= 0; --y)
+  }
+  for (int y = h - 1; y >= 0; --y) {
+    std::uint16_t* q = pad.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(pw) + 1;
     for (int x = w - 1; x >= 0; --x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-      if (!inside(i)) continue;
-      int v = d[i];
-      v = std::min({v, at(x + 1, y) + 3, at(x, y + 1) + 3, at(x + 1, y + 1) + 4, at(x - 1, y + 1) + 4});
-      d[i] = static_cast<std::uint16_t>(v);
+      if (!q[x]) continue;
+      const int v = std::min({static_cast<int>(q[x]), q[x + 1] + 3, q[x + pw] + 3, q[x + pw + 1] + 4, q[x + pw - 1] + 4});
+      q[x] = static_cast<std::uint16_t>(v);
     }
+  }
+  d.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y)
+    std::memcpy(d.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w),
+                pad.data() + static_cast<std::size_t>(y + 1) * static_cast<std::size_t>(pw) + 1, static_cast<std::size_t>(w) * 2);
 }
 
 // Otsu's threshold of a 256-bin histogram, and how far apart the two classes' means lie.
@@ -65,12 +72,38 @@ float Wrap(float a) {
   return a;
 }
 
+// Adds each cell's `f` pixels of one row to its packed sums (red and blue in one word, green in
+// another). The fixed size lets the compiler unroll and vectorise the common case.
+template <int F>
+void SumCells(const std::uint8_t* row, int cells, std::uint32_t* rb, std::uint32_t* g) {
+  for (int x = 0; x < cells; ++x) {
+    std::uint32_t a = 0, b = 0;
+    for (int j = 0; j < F; ++j) {
+      std::uint32_t p;
+      std::memcpy(&p, row + (static_cast<std::size_t>(x) * F + static_cast<std::size_t>(j)) * 4, 4);
+      a += p & 0x00ff00ffu, b += (p >> 8) & 0xffu;
+    }
+    rb[x] += a, g[x] += b;
+  }
+}
+void SumCells(const std::uint8_t* row, int cells, int f, std::uint32_t* rb, std::uint32_t* g) {
+  for (int x = 0; x < cells; ++x) {
+    std::uint32_t a = 0, b = 0;
+    for (int j = 0; j < f; ++j) {
+      std::uint32_t p;
+      std::memcpy(&p, row + (static_cast<std::size_t>(x) * static_cast<std::size_t>(f) + static_cast<std::size_t>(j)) * 4, 4);
+      a += p & 0x00ff00ffu, b += (p >> 8) & 0xffu;
+    }
+    rb[x] += a, g[x] += b;
+  }
+}
+
 }  // namespace
 
 HandFit HandFinder::Find(const RgbaView& picture) {
   HandFit fit;
   if (!picture.pixels || picture.width < 16 || picture.height < 16) return fit;
-  const int f = (picture.width + kWorkWidth - 1) / kWorkWidth;
+  const int f = std::min(16, (picture.width + kWorkWidth - 1) / kWorkWidth);
   const int w = picture.width / f, h = picture.height / f;
   const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
 
@@ -78,23 +111,28 @@ HandFit HandFinder::Find(const RgbaView& picture) {
   // redder than the things around it under most lights, whatever its brightness.
   redness_.resize(n);
   std::array<int, 256> hist{};
-  std::vector<std::uint32_t> sums(static_cast<std::size_t>(w) * 3);
+  // Red and blue summed side by side in one word, green in another: a cell of up to 16 x 16
+  // pixels stays inside 16 bits a channel. A cell's rows are read two or three of them, half the
+  // cell apart: the sums stay steady and most of the picture need not be read.
+  sumRb_.resize(static_cast<std::size_t>(w));
+  sumG_.resize(static_cast<std::size_t>(w));
+  const int rowStep = std::max(1, f / 2);
+  const int summed = f * ((f + rowStep - 1) / rowStep);
   for (int y = 0; y < h; ++y) {
-    std::fill(sums.begin(), sums.end(), 0u);
-    for (int k = 0; k < f; ++k) {
+    std::fill(sumRb_.begin(), sumRb_.end(), 0u);
+    std::fill(sumG_.begin(), sumG_.end(), 0u);
+    for (int k = 0; k < f; k += rowStep) {
       const std::uint8_t* row = picture.pixels + static_cast<std::size_t>(y * f + k) * picture.stride;
-      for (int x = 0; x < w; ++x) {
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(f) * 4;
-        std::uint32_t r = 0, g = 0, b = 0;
-        for (int j = 0; j < f; ++j) r += p[4 * j], g += p[4 * j + 1], b += p[4 * j + 2];
-        std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 3];
-        s[0] += r, s[1] += g, s[2] += b;
-      }
+      if (f == 8) SumCells<8>(row, w, sumRb_.data(), sumG_.data());
+      else if (f == 4) SumCells<4>(row, w, sumRb_.data(), sumG_.data());
+      else SumCells(row, w, f, sumRb_.data(), sumG_.data());
     }
     for (int x = 0; x < w; ++x) {
-      const std::uint32_t* s = &sums[static_cast<std::size_t>(x) * 3];
-      const float q = (static_cast<float>(s[0]) - static_cast<float>(s[2])) / (static_cast<float>(s[0] + s[1] + s[2]) + 16.0f * f * f);
-      const int v = std::clamp(static_cast<int>(std::lround(127.5f + q * 510.0f)), 0, 255);
+      const float r = static_cast<float>(sumRb_[static_cast<std::size_t>(x)] & 0xffffu);
+      const float b = static_cast<float>(sumRb_[static_cast<std::size_t>(x)] >> 16);
+      const float g = static_cast<float>(sumG_[static_cast<std::size_t>(x)]);
+      const float q = (r - b) / (r + g + b + 16.0f * static_cast<float>(summed));
+      const int v = std::clamp(static_cast<int>(127.5f + q * 510.0f + 0.5f), 0, 255);
       redness_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = static_cast<std::uint8_t>(v);
       ++hist[static_cast<std::size_t>(v)];
     }
@@ -106,14 +144,20 @@ HandFit HandFinder::Find(const RgbaView& picture) {
 
   // The mask, with lone pixels on either side voted away (3 x 3 majority).
   mask_.assign(n, 0);
-  for (int y = 1; y + 1 < h; ++y)
-    for (int x = 1; x + 1 < w; ++x) {
-      int votes = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-          votes += redness_[static_cast<std::size_t>(y + dy) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x + dx)] > threshold;
-      mask_[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] = votes >= 5;
-    }
+  opened_.resize(n);  // scratch here: each pixel's count over the threshold in its row of three
+  for (std::size_t i = 0; i < n; ++i) mask_[i] = redness_[i] > threshold;
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* m = mask_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    std::uint8_t* c = opened_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    c[0] = c[w - 1] = 0;
+    for (int x = 1; x + 1 < w; ++x) c[x] = static_cast<std::uint8_t>(m[x - 1] + m[x] + m[x + 1]);
+  }
+  for (int y = 1; y + 1 < h; ++y) {
+    const std::uint8_t* c = opened_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    std::uint8_t* m = mask_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 1; x + 1 < w; ++x) m[x] = c[x - w] + c[x] + c[x + w] >= 5;
+  }
+  for (int x = 0; x < w; ++x) mask_[static_cast<std::size_t>(x)] = 0;  // refilled below from their neighbours
   // Edge rows and columns copy their neighbour, so an arm that leaves the picture touches its edge.
   for (int x = 0; x < w; ++x) {
     mask_[static_cast<std::size_t>(x)] = mask_[static_cast<std::size_t>(w + x)];
@@ -164,7 +208,7 @@ HandFit HandFinder::Find(const RgbaView& picture) {
 
   // The palm: where the largest circle fits inside; its centre is taken over the pixels nearly
   // as deep, which is steadier than one pixel of a plateau.
-  Chamfer(distance_, w, h, [&](std::size_t i) { return mask_[i] != 0; }, false);
+  Chamfer(distance_, pad_, w, h, [&](std::size_t i) { return mask_[i] != 0; }, false);
   const std::uint16_t deepest = *std::max_element(distance_.begin(), distance_.end());
   const float radius = deepest / 3.0f;
   if (radius < 0.04f * static_cast<float>(std::min(w, h))) return fit;
@@ -179,7 +223,7 @@ HandFit HandFinder::Find(const RgbaView& picture) {
   // The opening: the core deeper than k r, grown back by k r, keeps the palm and the forearm;
   // the fingers are narrower and go.
   const int grow = static_cast<int>(std::lround(0.55f * radius * 3));
-  Chamfer(toCore_, w, h, [&](std::size_t i) { return distance_[i] <= grow; }, false);
+  Chamfer(toCore_, pad_, w, h, [&](std::size_t i) { return distance_[i] <= grow; }, false);
   opened_.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) opened_[i] = mask_[i] && toCore_[i] <= grow + 2;
 

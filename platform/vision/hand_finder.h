@@ -38,7 +38,7 @@ struct RgbaView {
 class HandFinder {
  public:
   // The working resolution's width at most.
-  static constexpr int kWorkWidth = 320;
+  static constexpr int kWorkWidth = 160;
 
   // In the picture's pixels. A picture without a usable hand (no skin-coloured part that stands
   // out, too small or too big, or fewer than two fingers) gives found = false.
@@ -48,7 +48,8 @@ class HandFinder {
   // Scratch kept between calls, so a steady use allocates nothing.
   std::vector<std::uint8_t> redness_, mask_, opened_;
   std::vector<int> label_, stack_;
-  std::vector<std::uint16_t> distance_, toCore_;
+  std::vector<std::uint16_t> distance_, toCore_, pad_;
+  std::vector<std::uint32_t> sumRb_, sumG_;
 };
 
 }  // namespace vision

@@ -1,7 +1,10 @@
 #include "tools/xray_art/hand_bones.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace xray_art {
@@ -114,53 +117,102 @@ void DrawHandBones(const HandBones& hand, Picture& into) {
   add(at({0.28f, -1.14f}), at({0.32f, -4.5f}), 0.13f * r);
   add(at({-0.28f, -1.16f}), at({-0.31f, -4.5f}), 0.11f * r);
 
-  // Each bone's box visits its pixels once: the nearest bone's distance a pixel.
+  // The region the bones and their glow can touch, and in it the nearest bone's distance a
+  // pixel; each bone visits only the pixels of each row within its reach (a capsule is convex,
+  // so they are one run).
   const int w = into.width, h = into.height;
   const float glowReach = 0.45f * r;
-  std::vector<float> distance(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 1e9f);
-  int x0 = w, y0 = h, x1 = 0, y1 = 0;  // the region touched
+  float fx0 = 1e9f, fy0 = 1e9f, fx1 = -1e9f, fy1 = -1e9f;
   for (const Capsule& c : bones) {
     const float reach = c.r + glowReach + 1;
-    const int bx0 = std::max(0, static_cast<int>(std::floor(std::min(c.ax, c.bx) - reach)));
-    const int by0 = std::max(0, static_cast<int>(std::floor(std::min(c.ay, c.by) - reach)));
-    const int bx1 = std::min(w, static_cast<int>(std::ceil(std::max(c.ax, c.bx) + reach)));
-    const int by1 = std::min(h, static_cast<int>(std::ceil(std::max(c.ay, c.by) + reach)));
-    if (bx0 >= bx1 || by0 >= by1) continue;
-    x0 = std::min(x0, bx0), y0 = std::min(y0, by0), x1 = std::max(x1, bx1), y1 = std::max(y1, by1);
-    const float dx = c.bx - c.ax, dy = c.by - c.ay, len2 = std::max(dx * dx + dy * dy, 1e-6f);
+    fx0 = std::min(fx0, std::min(c.ax, c.bx) - reach), fx1 = std::max(fx1, std::max(c.ax, c.bx) + reach);
+    fy0 = std::min(fy0, std::min(c.ay, c.by) - reach), fy1 = std::max(fy1, std::max(c.ay, c.by) + reach);
+  }
+  const int x0 = std::max(0, static_cast<int>(std::floor(fx0))), x1 = std::min(w, static_cast<int>(std::ceil(fx1)));
+  const int y0 = std::max(0, static_cast<int>(std::floor(fy0))), y1 = std::min(h, static_cast<int>(std::ceil(fy1)));
+  if (x0 >= x1 || y0 >= y1) return;
+  const int rw = (x1 - x0 + 3) / 4 * 4 + 4;  // rows padded so four pixels a step never pass their end
+  std::vector<float> distance(static_cast<std::size_t>(rw) * static_cast<std::size_t>(y1 - y0), 1e9f);
+  for (const Capsule& c : bones) {
+    const float reach = c.r + glowReach + 1;
+    const float dx = c.bx - c.ax, dy = c.by - c.ay, len2 = std::max(dx * dx + dy * dy, 1e-6f), len = std::sqrt(len2);
+    const float ux = dx / len, uy = dy / len;
+    const int by0 = std::max(y0, static_cast<int>(std::floor(std::min(c.ay, c.by) - reach)));
+    const int by1 = std::min(y1, static_cast<int>(std::ceil(std::max(c.ay, c.by) + reach)));
     for (int y = by0; y < by1; ++y) {
-      float* row = distance.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
       const float py = static_cast<float>(y) + 0.5f;
-      for (int x = bx0; x < bx1; ++x) {
-        const float px = static_cast<float>(x) + 0.5f;
-        const float t = std::clamp(((px - c.ax) * dx + (py - c.ay) * dy) / len2, 0.0f, 1.0f);
-        const float qx = c.ax + dx * t - px, qy = c.ay + dy * t - py;
-        row[x] = std::min(row[x], std::sqrt(qx * qx + qy * qy) - c.r);
+      // The row's run: the union of the end discs' runs and the band's.
+      float lo = 1e9f, hi = -1e9f;
+      for (const float ex : {c.ax, c.bx}) {
+        const float ey = ex == c.ax ? c.ay : c.by, k = reach * reach - (py - ey) * (py - ey);
+        if (k > 0) lo = std::min(lo, ex - std::sqrt(k)), hi = std::max(hi, ex + std::sqrt(k));
+      }
+      // Band: 0 <= (p - a).u <= len and |(p - a) x u| <= reach, each linear in x.
+      float blo = -1e9f, bhi = 1e9f;
+      auto slab = [&](float coefficient, float offset, float from, float to) {  // from <= coefficient x + offset <= to
+        if (std::fabs(coefficient) < 1e-6f) {
+          if (offset < from || offset > to) blo = 1e9f, bhi = -1e9f;
+          return;
+        }
+        float a = (from - offset) / coefficient, b = (to - offset) / coefficient;
+        if (a > b) std::swap(a, b);
+        blo = std::max(blo, a), bhi = std::min(bhi, b);
+      };
+      slab(ux, (py - c.ay) * uy - c.ax * ux, 0, len);
+      slab(-uy, (py - c.ay) * ux + c.ax * uy, -reach, reach);
+      if (blo <= bhi) lo = std::min(lo, blo), hi = std::max(hi, bhi);
+      const int rx0 = std::max(x0, static_cast<int>(std::floor(lo - 0.5f))), rx1 = std::min(x1, static_cast<int>(std::ceil(hi + 0.5f)));
+      float* row = distance.data() + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(rw);
+      // Four pixels a step (SSE2, on every x86-64); a step past the run only lowers the
+      // distances of padding or of pixels to their true value.
+      const __m128 vdx = _mm_set1_ps(dx), vdy = _mm_set1_ps(dy), inv = _mm_set1_ps(1 / len2);
+      const __m128 ax = _mm_set1_ps(c.ax), ay = _mm_set1_ps(c.ay), vr = _mm_set1_ps(c.r);
+      const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), vpy = _mm_set1_ps(py);
+      const __m128 rel = _mm_sub_ps(vpy, ay), crossY = _mm_mul_ps(rel, vdy);
+      for (int x = rx0; x < rx1; x += 4) {
+        const __m128 px = _mm_add_ps(_mm_set1_ps(static_cast<float>(x) + 0.5f), _mm_setr_ps(0, 1, 2, 3));
+        const __m128 along = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(px, ax), vdx), crossY);
+        const __m128 t = _mm_min_ps(one, _mm_max_ps(zero, _mm_mul_ps(along, inv)));
+        const __m128 qx = _mm_sub_ps(_mm_add_ps(ax, _mm_mul_ps(vdx, t)), px);
+        const __m128 qy = _mm_sub_ps(_mm_mul_ps(vdy, t), rel);
+        const __m128 d = _mm_sub_ps(_mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy))), vr);
+        float* cell = row + (x - x0);
+        _mm_storeu_ps(cell, _mm_min_ps(_mm_loadu_ps(cell), d));
       }
     }
   }
   // Bone: dense (dark), denser at its rim; the glow fades over glowReach outside it. Straight
   // alpha over what is there, as the overlay pictures.
   const float aa = 0.9f, rim = std::max(1.5f, 0.035f * r);
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const float d = distance[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
-      if (d > glowReach) continue;
-      const float inside = 1 - Smooth(-aa, aa, d);
-      const float edge = 1 - Smooth(0, rim, -d);
-      // The dense outer wall darkest, the marrow inside it lighter.
-      const float bone = inside * (0.80f + 0.20f * edge);
-      const float glow = (1 - inside) * 0.45f * (1 - Smooth(0, glowReach, d));
-      const float alpha = std::clamp(bone + glow, 0.0f, 1.0f);
-      if (alpha <= 0) continue;
-      const float grey = (bone * (18 + 46 * (1 - edge)) + glow * 75) / alpha;
-      std::uint8_t* out = &into.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4];
-      // Over whatever the picture holds already (straight alpha).
-      const float under = out[3] / 255.0f, a = alpha + under * (1 - alpha);
-      const float g = a > 0 ? (grey * alpha + out[0] * under * (1 - alpha)) / a : 0;
-      out[0] = out[1] = out[2] = static_cast<std::uint8_t>(std::clamp(g, 0.0f, 255.0f) + 0.5f);
-      out[3] = static_cast<std::uint8_t>(std::clamp(a * 255, 0.0f, 255.0f) + 0.5f);
+  // The look depends on the distance alone: a table of it in eighths of a pixel, from the
+  // middle of the thickest bone out to the glow's reach.
+  constexpr float kSteps = 8;
+  const float deepest = 0.2f * r + 2;
+  std::vector<std::uint32_t> look(static_cast<std::size_t>((deepest + glowReach) * kSteps) + 2);
+  for (std::size_t k = 0; k < look.size(); ++k) {
+    const float d = static_cast<float>(k) / kSteps - deepest;
+    const float inside = 1 - Smooth(-aa, aa, d);
+    const float edge = 1 - Smooth(0, rim, -d);
+    // The dense outer wall darkest, the marrow inside it lighter.
+    const float bone = inside * (0.80f + 0.20f * edge);
+    const float glow = (1 - inside) * 0.45f * (1 - Smooth(0, glowReach, d));
+    const float alpha = std::clamp(bone + glow, 0.0f, 1.0f);
+    const float grey = alpha > 0 ? (bone * (18 + 46 * (1 - edge)) + glow * 75) / alpha : 0;
+    const auto g = static_cast<std::uint32_t>(std::clamp(grey, 0.0f, 255.0f) + 0.5f);
+    const auto al = static_cast<std::uint32_t>(alpha * 255 + 0.5f);
+    look[k] = g | g << 8 | g << 16 | al << 24;
+  }
+  const float last = static_cast<float>(look.size() - 1);
+  for (int y = y0; y < y1; ++y) {
+    const float* row = distance.data() + static_cast<std::size_t>(y - y0) * static_cast<std::size_t>(rw);
+    std::uint8_t* out = &into.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x0)) * 4];
+    for (int x = 0; x < x1 - x0; ++x) {
+      const float d = row[x];
+      if (d >= glowReach) continue;
+      const std::uint32_t v = look[static_cast<std::size_t>(std::clamp((d + deepest) * kSteps + 0.5f, 0.0f, last))];
+      std::memcpy(out + static_cast<std::size_t>(x) * 4, &v, 4);
     }
+  }
 }
 
 }  // namespace xray_art

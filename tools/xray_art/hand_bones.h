@@ -31,7 +31,7 @@ struct HandBones {
 };
 
 // Draws the bones into `into` (straight alpha, as OverlayPicture): dense bone dark, a soft dark
-// glow around it, nothing elsewhere. Only the pixels near the bones are visited.
+// glow around it; the pixels near the bones are written, the others left as they are.
 void DrawHandBones(const HandBones& hand, Picture& into);
 
 }  // namespace xray_art
