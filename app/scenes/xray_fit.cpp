@@ -129,6 +129,10 @@ void DrawFittedXray(int itemIndex, const vision::HandFit& fit, float scale, int 
   bones.palm = scaled(bones.palm);
   bones.palmRadius *= scale;
   for (auto& f : bones.fingers) f = {scaled(f.base), scaled(f.tip)};
+  // The hand's own outline as tissue under the bones.
+  const vision::HandFit::Outline& o = fit.outline;
+  if (o.inside.size() == static_cast<std::size_t>(o.width) * static_cast<std::size_t>(o.height))
+    xray_art::DrawTissue(o.inside.data(), o.width, o.height, static_cast<float>(o.scale) * scale, overlay);
   xray_art::DrawHandBones(bones, overlay);
 }
 

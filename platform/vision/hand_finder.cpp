@@ -348,6 +348,17 @@ HandFit HandFinder::Find(const RgbaView& picture) {
   fit.directionDeg = direction;
   fit.thumb = thumb;
   for (const Found& g : found) fit.fingers.push_back({full(g.base), full(g.tip)});
+  fit.outline.width = w, fit.outline.height = h, fit.outline.scale = f;
+  // Inside the hand and one cell around it, the redness from the background's mean (0) to the
+  // skin's (255): a cell the edge crosses is partly covered, so the edge is smooth once scaled up.
+  const double low = threshold - separation / 2, span = std::max(1.0, separation);
+  fit.outline.inside.assign(n, 0);
+  for (int y = 1; y + 1 < h; ++y)
+    for (int x = 1; x + 1 < w; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+      const bool near = mask_[i] || mask_[i - 1] || mask_[i + 1] || mask_[i - static_cast<std::size_t>(w)] || mask_[i + static_cast<std::size_t>(w)];
+      if (near) fit.outline.inside[i] = static_cast<std::uint8_t>(std::clamp(static_cast<int>((redness_[i] - low) * 255 / span), 0, 255));
+    }
   return fit;
 }
 

@@ -26,6 +26,13 @@ struct HandFit {
   float directionDeg = 0;          // from the picture's up, clockwise, wrist to fingers
   std::vector<FingerFit> fingers;  // from the left of the hand's direction to its right
   int thumb = -1;                  // the index in fingers that stands apart as the thumb, or -1
+  // The hand's outline at the working resolution: how surely each cell is skin of the hand,
+  // 0..255, soft at the edge (from its redness), 0 away from it; cell (x, y) covers the
+  // picture's pixels from (x, y) times `scale`.
+  struct Outline {
+    int width = 0, height = 0, scale = 1;
+    std::vector<std::uint8_t> inside;
+  } outline;
 };
 
 // A picture: RGBA bytes, top row first, `stride` bytes a row.

@@ -210,7 +210,64 @@ void DrawHandBones(const HandBones& hand, Picture& into) {
       const float d = row[x];
       if (d >= glowReach) continue;
       const std::uint32_t v = look[static_cast<std::size_t>(std::clamp((d + deepest) * kSteps + 0.5f, 0.0f, last))];
-      std::memcpy(out + static_cast<std::size_t>(x) * 4, &v, 4);
+      std::uint8_t* o = out + static_cast<std::size_t>(x) * 4;
+      const std::uint32_t top = v >> 24, under = o[3];
+      if (under == 0 || top == 255) {
+        std::memcpy(o, &v, 4);
+        continue;
+      }
+      // Straight alpha over what is there (the tissue).
+      const std::uint32_t rest = under * (255 - top), a = top * 255 + rest;  // both in 255ths squared
+      if (a == 0) continue;
+      const std::uint32_t g = ((v & 255) * top * 255 + o[0] * rest + a / 2) / a;
+      o[0] = o[1] = o[2] = static_cast<std::uint8_t>(g);
+      o[3] = static_cast<std::uint8_t>((a + 127) / 255);
+    }
+  }
+}
+
+void DrawTissue(const std::uint8_t* coverage, int cellsWide, int cellsHigh, float cellSize, Picture& into) {
+  if (!coverage || cellsWide < 2 || cellsHigh < 2 || cellSize <= 0) return;
+  // Only the rows and columns around covered cells.
+  int i0 = cellsWide, i1 = -1, j0 = cellsHigh, j1 = -1;
+  for (int j = 0; j < cellsHigh; ++j)
+    for (int i = 0; i < cellsWide; ++i)
+      if (coverage[static_cast<std::size_t>(j) * static_cast<std::size_t>(cellsWide) + static_cast<std::size_t>(i)])
+        i0 = std::min(i0, i), i1 = std::max(i1, i), j0 = std::min(j0, j), j1 = std::max(j1, j);
+  if (i1 < 0) return;
+  const int xa = std::max(0, static_cast<int>(static_cast<float>(i0 - 1) * cellSize));
+  const int xb = std::min(into.width, static_cast<int>(static_cast<float>(i1 + 2) * cellSize) + 1);
+  const int ya = std::max(0, static_cast<int>(static_cast<float>(j0 - 1) * cellSize));
+  const int yb = std::min(into.height, static_cast<int>(static_cast<float>(j1 + 2) * cellSize) + 1);
+  // Bilinear between the cells' centres, so the outline is smooth at any scale; each column's
+  // cell and weight worked out once.
+  std::vector<int> column(static_cast<std::size_t>(xb - xa));
+  std::vector<float> weight(column.size());
+  for (int x = xa; x < xb; ++x) {
+    const float cx = std::clamp((static_cast<float>(x) + 0.5f) / cellSize - 0.5f, 0.0f, static_cast<float>(cellsWide - 1) - 1e-3f);
+    column[static_cast<std::size_t>(x - xa)] = static_cast<int>(cx);
+    weight[static_cast<std::size_t>(x - xa)] = cx - std::floor(cx);
+  }
+  for (int y = ya; y < yb; ++y) {
+    const float cy = std::clamp((static_cast<float>(y) + 0.5f) / cellSize - 0.5f, 0.0f, static_cast<float>(cellsHigh - 1) - 1e-3f);
+    const int j = static_cast<int>(cy);
+    const float fy = cy - static_cast<float>(j);
+    const std::uint8_t* r0 = coverage + static_cast<std::size_t>(j) * static_cast<std::size_t>(cellsWide);
+    const std::uint8_t* r1 = r0 + cellsWide;
+    std::uint8_t* row = &into.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(into.width) * 4];
+    for (int x = xa; x < xb; ++x) {
+      const int i = column[static_cast<std::size_t>(x - xa)];
+      if ((r0[i] | r0[i + 1] | r1[i] | r1[i + 1]) == 0) continue;
+      const float fx = weight[static_cast<std::size_t>(x - xa)];
+      const float top = static_cast<float>(r0[i]) + static_cast<float>(r0[i + 1] - r0[i]) * fx;
+      const float bottom = static_cast<float>(r1[i]) + static_cast<float>(r1[i + 1] - r1[i]) * fx;
+      const float c = (top + (bottom - top) * fy) / 255.0f;
+      // A soft edge about the half-covered line, full tissue a little inside it.
+      const float a = 0.6f * std::clamp((c - 0.3f) / 0.4f, 0.0f, 1.0f);
+      if (a <= 0) continue;
+      std::uint8_t* o = row + static_cast<std::size_t>(x) * 4;
+      o[0] = o[1] = o[2] = 170;
+      o[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
     }
   }
 }

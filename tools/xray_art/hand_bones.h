@@ -31,7 +31,11 @@ struct HandBones {
 };
 
 // Draws the bones into `into` (straight alpha, as OverlayPicture): dense bone dark, a soft dark
-// glow around it; the pixels near the bones are written, the others left as they are.
+// glow around it, laid over what the picture holds; the pixels away from them are left alone.
 void DrawHandBones(const HandBones& hand, Picture& into);
+
+// Soft tissue where `coverage` (0..255 a cell, `cells` wide and tall, each `cellSize` pixels of
+// `into` across) says the hand is: a light grey, so that the bones stand out of it on any skin.
+void DrawTissue(const std::uint8_t* coverage, int cellsWide, int cellsHigh, float cellSize, Picture& into);
 
 }  // namespace xray_art
