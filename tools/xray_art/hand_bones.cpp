@@ -241,33 +241,34 @@ void DrawTissue(const std::uint8_t* coverage, int cellsWide, int cellsHigh, floa
   const int yb = std::min(into.height, static_cast<int>(static_cast<float>(j1 + 2) * cellSize) + 1);
   // Bilinear between the cells' centres, so the outline is smooth at any scale; each column's
   // cell and weight worked out once.
-  std::vector<int> column(static_cast<std::size_t>(xb - xa));
-  std::vector<float> weight(column.size());
+  std::vector<int> column(static_cast<std::size_t>(xb - xa)), weight(column.size());  // weights in 256ths
   for (int x = xa; x < xb; ++x) {
     const float cx = std::clamp((static_cast<float>(x) + 0.5f) / cellSize - 0.5f, 0.0f, static_cast<float>(cellsWide - 1) - 1e-3f);
     column[static_cast<std::size_t>(x - xa)] = static_cast<int>(cx);
-    weight[static_cast<std::size_t>(x - xa)] = cx - std::floor(cx);
+    weight[static_cast<std::size_t>(x - xa)] = static_cast<int>((cx - std::floor(cx)) * 256);
   }
+  // Alpha from coverage (0..255): a soft edge about the half-covered line, full tissue (60 %)
+  // a little inside it.
+  std::uint8_t alphaOf[256];
+  for (int c = 0; c < 256; ++c)
+    alphaOf[c] = static_cast<std::uint8_t>(0.6f * std::clamp((static_cast<float>(c) / 255.0f - 0.3f) / 0.4f, 0.0f, 1.0f) * 255 + 0.5f);
   for (int y = ya; y < yb; ++y) {
     const float cy = std::clamp((static_cast<float>(y) + 0.5f) / cellSize - 0.5f, 0.0f, static_cast<float>(cellsHigh - 1) - 1e-3f);
     const int j = static_cast<int>(cy);
-    const float fy = cy - static_cast<float>(j);
+    const int fy = static_cast<int>((cy - static_cast<float>(j)) * 256);
     const std::uint8_t* r0 = coverage + static_cast<std::size_t>(j) * static_cast<std::size_t>(cellsWide);
     const std::uint8_t* r1 = r0 + cellsWide;
     std::uint8_t* row = &into.rgba[static_cast<std::size_t>(y) * static_cast<std::size_t>(into.width) * 4];
     for (int x = xa; x < xb; ++x) {
       const int i = column[static_cast<std::size_t>(x - xa)];
       if ((r0[i] | r0[i + 1] | r1[i] | r1[i + 1]) == 0) continue;
-      const float fx = weight[static_cast<std::size_t>(x - xa)];
-      const float top = static_cast<float>(r0[i]) + static_cast<float>(r0[i + 1] - r0[i]) * fx;
-      const float bottom = static_cast<float>(r1[i]) + static_cast<float>(r1[i + 1] - r1[i]) * fx;
-      const float c = (top + (bottom - top) * fy) / 255.0f;
-      // A soft edge about the half-covered line, full tissue a little inside it.
-      const float a = 0.6f * std::clamp((c - 0.3f) / 0.4f, 0.0f, 1.0f);
-      if (a <= 0) continue;
-      std::uint8_t* o = row + static_cast<std::size_t>(x) * 4;
-      o[0] = o[1] = o[2] = 170;
-      o[3] = static_cast<std::uint8_t>(a * 255 + 0.5f);
+      const int fx = weight[static_cast<std::size_t>(x - xa)];
+      const int top = r0[i] * 256 + (r0[i + 1] - r0[i]) * fx, bottom = r1[i] * 256 + (r1[i + 1] - r1[i]) * fx;
+      const int c = (top * 256 + (bottom - top) * fy) >> 16;
+      const std::uint8_t a = alphaOf[std::clamp(c, 0, 255)];
+      if (!a) continue;
+      const std::uint32_t v = 170u | 170u << 8 | 170u << 16 | static_cast<std::uint32_t>(a) << 24;
+      std::memcpy(row + static_cast<std::size_t>(x) * 4, &v, 4);
     }
   }
 }
