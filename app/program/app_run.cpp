@@ -66,7 +66,9 @@ int RunApp(const Options& options) {
   scenes::Pictures::SetFolder(assets.pictures);
   const std::string output = InstallSound(options, desktop);
   if (output.empty()) return 1;
-  camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
+  camera::CameraOption cameraOption = *camera::ParseCameraOption(options.camera);
+  cameraOption.builtinLook = options.seed.value_or(0);  // --seed also picks the built-in camera's look
+  camera::InstallCameraSource(cameraOption);
   scenes::InstallAppServices();
   capture::SetShareSheet(std::make_unique<RecordedShareSheet>());
   scenes::RegisterAppScenes();

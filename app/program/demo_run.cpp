@@ -26,7 +26,9 @@ int RunDemo(const Options& options) {
   SetUpHost(options, desktop);
   RegisterCanaryTemplate(FindAssetFolders().audio);
   RegisterWaitingTemplate();
-  camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
+  camera::CameraOption cameraOption = *camera::ParseCameraOption(options.camera);
+  cameraOption.builtinLook = options.seed.value_or(0);  // --seed also picks the built-in camera's look
+  camera::InstallCameraSource(cameraOption);
   const std::string output = InstallSound(options, desktop);
   if (output.empty()) return 1;
   const std::string demo = options.demo;

@@ -6,6 +6,7 @@
 #include "app/scenes/items.h"
 #include "app/scenes/app_services.h"
 #include "app/scenes/scene_kit.h"
+#include "app/scenes/xray_fit.h"
 #include "platform/ui/rect_transform.h"
 #include "app/camera/n_camera.h"
 #include "app/screens/fillter.h"
@@ -205,6 +206,7 @@ void BuildScanScene() {
   controller->zira = zira;
   AttachCameraFeed(*controllerObject, base.back);
   zira->sceneObject().SetAsLastSibling();  // over the camera picture
+  AttachXrayFit(*controllerObject, scanButton, again);  // the X-ray laid on the hand found at a scan
   if (NCamera* feed = controllerObject->GetComponent<NCamera>()) controller->rawImageCamera = feed->background.Get();
   controller->fillter1 = gradient;
   controller->fillter2 = dark;
