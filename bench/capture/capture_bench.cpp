@@ -135,7 +135,7 @@ BENCHMARK(BM_Baseline_TjCompressWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 void BM_SharePng(benchmark::State& state) {
   std::size_t size = 0;
   for (auto _ : state) {
-    const auto png = capture::EncodeRgbPng(Bytes(), kW, kH, kW * 4);
+    const auto png = capture::EncodePng(Bytes(), kW, kH, kW * 4);
     size = png.size();
     benchmark::DoNotOptimize(png.data());
   }
@@ -149,7 +149,7 @@ void BM_SharePngFilter(benchmark::State& state) {
   const int level = static_cast<int>(state.range(1));
   std::size_t size = 0;
   for (auto _ : state) {
-    const auto png = capture::EncodeRgbPng(Bytes(), kW, kH, kW * 4, {level, filter});
+    const auto png = capture::EncodePng(Bytes(), kW, kH, kW * 4, {.filter = filter, .level = level});
     size = png.size();
     benchmark::DoNotOptimize(png.data());
   }

@@ -27,7 +27,7 @@ TEST(RgbPng, RoundTripsThroughAnotherDecoder) {
     const std::size_t stride = static_cast<std::size_t>(c.width + c.padPixels) * 4;
     std::vector<std::uint8_t> rgba(stride * static_cast<std::size_t>(c.height));
     for (auto& b : rgba) b = static_cast<std::uint8_t>(random());
-    const auto png = capture::EncodeRgbPng(rgba.data(), c.width, c.height, stride, {c.level, c.filter});
+    const auto png = capture::EncodePng(rgba.data(), c.width, c.height, stride, {.filter = c.filter, .level = c.level});
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(png[25], 2) << "colour type RGB";
     std::string error;
@@ -45,9 +45,9 @@ TEST(RgbPng, RoundTripsThroughAnotherDecoder) {
 
 TEST(RgbPng, NothingToEncodeGivesNothing) {
   const std::uint8_t px[4] = {1, 2, 3, 4};
-  EXPECT_TRUE(capture::EncodeRgbPng(px, 0, 1, 4).empty());
-  EXPECT_TRUE(capture::EncodeRgbPng(px, 1, 0, 4).empty());
-  EXPECT_TRUE(capture::EncodeRgbPng(nullptr, 1, 1, 4).empty());
+  EXPECT_TRUE(capture::EncodePng(px, 0, 1, 4).empty());
+  EXPECT_TRUE(capture::EncodePng(px, 1, 0, 4).empty());
+  EXPECT_TRUE(capture::EncodePng(nullptr, 1, 1, 4).empty());
 }
 
 }  // namespace
