@@ -127,9 +127,10 @@ bool CaptureQueue::FinishForQuit() {
   if (Pending() == 0 || WaitIdle(quitWait_)) return true;
   const std::size_t n = Abandon();
   if (n > 0) {
+    const auto ms = quitWait_.count();
+    const std::string waited = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
     host::Log("Quitting: " + std::to_string(n) + (n == 1 ? " capture job" : " capture jobs") + " still running after " +
-              std::to_string(quitWait_.count()) + " ms abandoned; " + (n == 1 ? "its picture is" : "their pictures are") +
-              " not written");
+              waited + " abandoned; " + (n == 1 ? "its picture is" : "their pictures are") + " not written");
   }
   return n == 0;
 }

@@ -23,9 +23,9 @@ struct JobResult {
 // One worker thread that encodes and writes captured pictures in order, so a save never holds
 // up a frame. Results come back to the main thread at the start of the next frame (or in
 // WaitIdle), where their log lines are written and their completion callbacks run.
-// Submit, WaitIdle, Deliver and Abandon are for the main thread; buffers may be returned from
-// any thread. The worker shares only its own state with the queue, so a job abandoned while it
-// is stuck (a hung disk) never touches the queue or anything freed.
+// Everything but the buffers is for the main thread; buffers may be returned from any thread.
+// The worker shares only its own state with the queue, so a job abandoned while it is stuck (a
+// hung disk) never touches the queue or anything freed.
 class CaptureQueue {
  public:
   using Job = std::function<JobResult()>;

@@ -61,7 +61,7 @@ TEST_F(CaptureQueueTest, AJobStillStuckAtQuitIsAbandoned) {
   capture::RunAtEndOfFrame([] {});  // the service that waits for the capture queue at quit
   Step(1.0f / 60);
   H().Quit();
-  EXPECT_TRUE(log_.Contains("Quitting: 2 capture jobs still running after 0 ms abandoned; their pictures are not written"));
+  EXPECT_TRUE(log_.Contains("Quitting: 2 capture jobs still running after 0 s abandoned; their pictures are not written"));
   EXPECT_EQ(queue.Pending(), 0u);
 
   bool laterDone = false;
