@@ -47,11 +47,13 @@ TEST_F(CaptureQueueTest, AJobStillStuckAtQuitIsAbandoned) {
   CaptureQueue& queue = CaptureQueue::Shared();
   const auto wait = queue.QuitWait();
   queue.SetQuitWait(std::chrono::milliseconds(0));
+  auto started = std::make_shared<std::promise<void>>();
   auto release = std::make_shared<std::promise<void>>();
   auto finished = std::make_shared<std::promise<void>>();
   bool stuckDone = false, queuedRan = false;
   queue.Submit(
-      [gate = release->get_future().share(), finished] {
+      [started, gate = release->get_future().share(), finished] {
+        started->set_value();
         gate.wait();
         finished->set_value();
         return JobResult{true, {"stuck job ended"}};
@@ -60,6 +62,7 @@ TEST_F(CaptureQueueTest, AJobStillStuckAtQuitIsAbandoned) {
   queue.Submit([&] { queuedRan = true; return JobResult{true, {}}; });
   capture::RunAtEndOfFrame([] {});  // the service that waits for the capture queue at quit
   Step(1.0f / 60);
+  started->get_future().wait();  // running, not merely queued
   H().Quit();
   EXPECT_TRUE(log_.Contains("Quitting: 2 capture jobs still running after 0 s abandoned; their pictures are not written"));
   EXPECT_EQ(queue.Pending(), 0u);
