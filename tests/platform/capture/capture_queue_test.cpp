@@ -2,6 +2,7 @@
 // that never ends is given up at quit without holding the program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -79,6 +80,30 @@ TEST_F(CaptureQueueTest, AJobStillStuckAtQuitIsAbandoned) {
   EXPECT_FALSE(queuedRan) << "jobs queued behind the stuck one are dropped";
   EXPECT_FALSE(log_.Contains("stuck job ended"));
   queue.SetQuitWait(wait);
+}
+
+// The same at the end of a program: with a job stuck for good, quitting and exiting end the
+// process (the stuck worker is not waited for, and touches nothing that exit frees).
+TEST_F(CaptureQueueTest, TheProcessEndsWithAJobStuckForGood) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CaptureQueue& queue = CaptureQueue::Shared();
+        queue.SetQuitWait(std::chrono::milliseconds(0));
+        auto never = std::make_shared<std::promise<void>>();
+        auto started = std::make_shared<std::promise<void>>();
+        queue.Submit([gate = never->get_future().share(), started] {
+          started->set_value();
+          gate.wait();
+          return JobResult{};
+        });
+        started->get_future().wait();
+        capture::RunAtEndOfFrame([] {});
+        Step(1.0f / 60);
+        H().Quit();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
