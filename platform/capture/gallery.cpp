@@ -1,10 +1,10 @@
 #include "platform/capture/gallery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <optional>
-#include <regex>
 #include <set>
 #include <system_error>
 
@@ -31,9 +31,25 @@ JobResult Failed(std::string why) { return {false, {"Screenshot not saved: " + s
 
 // A picture name this gallery makes: "<name>_hh-mm-ss_dd-MM-yy[ (n)].jpg" or ".png".
 bool IsGalleryPictureName(std::string_view name) {
-  // Never destroyed: a capture job abandoned at quit may still reach it during exit.
-  static const auto* pattern = new std::regex(R"(.+_\d\d-\d\d-\d\d_\d\d-\d\d-\d\d( \(\d+\))?\.(jpg|png))");
-  return std::regex_match(name.begin(), name.end(), *pattern);
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!name.ends_with(".jpg") && !name.ends_with(".png")) return false;
+  name.remove_suffix(4);
+  if (name.ends_with(")")) {
+    const auto open = name.rfind(" (");
+    if (open == std::string_view::npos || !digits(name.substr(open + 2, name.size() - open - 3))) return false;
+    name = name.substr(0, open);
+  }
+  // "_hh-mm-ss_dd-MM-yy" after at least one character of the name.
+  constexpr std::string_view kShape = "_00-00-00_00-00-00";
+  if (name.size() <= kShape.size()) return false;
+  const std::string_view stamp = name.substr(name.size() - kShape.size());
+  for (std::size_t k = 0; k < kShape.size(); ++k) {
+    const bool digit = stamp[k] >= '0' && stamp[k] <= '9';
+    if (kShape[k] == '0' ? !digit : stamp[k] != kShape[k]) return false;
+  }
+  return true;
 }
 
 // At the first save into an album in this run, the hidden temporaries a killed save of ours left
