@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -83,9 +84,10 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 std::string RandomSuffix() {
   unsigned char raw[kRandomChars] = {};
   if (::getrandom(raw, sizeof raw, 0) != static_cast<ssize_t>(sizeof raw)) {
-    // No entropy source: the clock and the address space still differ between tries.
-    const auto seed = static_cast<unsigned long long>(std::time(nullptr)) ^ reinterpret_cast<std::uintptr_t>(&raw) ^
-                      static_cast<unsigned long long>(::getpid()) << 16;
+    // No entropy source: the clock, the process and a count still differ between tries.
+    static std::atomic<unsigned long long> tries{0};
+    const auto seed = static_cast<unsigned long long>(std::time(nullptr)) ^
+                      static_cast<unsigned long long>(::getpid()) << 16 ^ (++tries * 0x9E3779B97F4A7C15ull);
     for (std::size_t i = 0; i < kRandomChars; ++i) raw[i] = static_cast<unsigned char>(seed >> (i * 7));
   }
   std::string s(kRandomChars, 'A');
@@ -100,7 +102,7 @@ const char* EntryKind(mode_t mode) {
   if (S_ISFIFO(mode)) return "a FIFO";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
   if (S_ISSOCK(mode)) return "a socket";
-  return "not a regular file";
+  return "something else";
 }
 
 bool IsNamingUnsupported(int e) { return e == EPERM || e == ENOTSUP || e == EOPNOTSUPP; }
