@@ -109,8 +109,11 @@ bool PngEncoder::WriteFile(const std::string& path, const std::uint8_t* rgba, in
                            std::size_t stride) const {
   const std::vector<std::uint8_t> bytes = Encode(rgba, width, height, stride);
   if (bytes.empty()) return false;
-  std::string error;
-  if (host::WriteFileAtomically(path, bytes, &error)) return true;
+  std::string error, warning;
+  if (host::WriteFileAtomically(path, bytes, &error, host::FileKind::Output, &warning)) {
+    if (!warning.empty()) host::Log("PngEncoder: wrote \"" + path + "\", but " + warning);
+    return true;
+  }
   host::Log("PngEncoder: cannot write \"" + path + "\": " + error);
   return false;
 }
