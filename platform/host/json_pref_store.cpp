@@ -397,13 +397,11 @@ bool JsonFilePrefStore::Save() {
     return false;
   }
   AtomicFile file;
-  if (file.Open(file_.string(), 0600) && file.Write(text.data(), text.size()) && file.Commit()) return true;
-  // After the rename only syncing the folder can fail: the file is then already replaced.
-  if (file.Error().rfind("syncing the folder", 0) == 0) {
-    Log("Preferences written to " + file_.string() + " but " + file.Error());
-  } else {
-    Log("Preferences not saved, " + file.Error() + "; " + file_.string() + " is unchanged");
+  if (file.Open(file_.string(), 0600) && file.Write(text.data(), text.size()) && file.Commit()) {
+    if (!file.Warning().empty()) Log("Preferences written to " + file_.string() + " but " + file.Warning());
+    return true;
   }
+  Log("Preferences not saved, " + file.Error() + "; " + file_.string() + " is unchanged");
   return false;
 }
 
