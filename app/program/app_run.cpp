@@ -76,7 +76,7 @@ int RunApp(const Options& options) {
   renderer.Install();
   bool noWindow = false;
   std::unique_ptr<sdl::Window> window = OpenFront(options, desktop, renderer, noWindow);
-  if (noWindow) return 1;
+  if (noWindow) return 2;
   if (window) window->onBack = &Back;
   int endHook = 0;
   if (runner) {

@@ -83,6 +83,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseFps(value, o.fps)) return bad();
     } else if (a == "--screen") {
       if (!ParseSize(value, o.screenWidth, o.screenHeight)) return bad();
+      o.screenFixed = true;
     } else if (a == "--seed") {
       if (!ParseInt(value, 0, 0xFFFFFFFFll, n)) return bad();
       o.seed = static_cast<std::uint32_t>(n);

@@ -29,8 +29,10 @@ void SetUpHost(const Options& options, bool desktop);
 // output was asked for and cannot be written.
 std::string InstallSound(const Options& options, bool desktop);
 
-// The window the options ask for, installed on the renderer. Null headless; null with
-// `failed` set (after saying so on stderr) when a window was required and none opened.
+// The window the options ask for, installed on the renderer: following the screen unless
+// --screen fixed its size, its place remembered between runs. Null headless; null with `failed`
+// set (after saying why on stderr) when a window was asked for (--window, or a display named in
+// the environment) and none opened: the run then ends with status 2.
 std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed);
 
 // The headless frames at the options' rate: `frames` of them, or until `done` says so when
