@@ -180,7 +180,8 @@ TEST_F(TourTest, HeadlessTourWalksTheWholeApp) { CheckTheTour(Run({"--headless"}
 TEST_F(TourTest, TheSameTourInAWindow) {
   sdl_test::XvfbServer x;
   if (!x.Running()) GTEST_SKIP() << "no Xvfb: " << x.Error();
-  CheckTheTour(Run({"--window"}, x.Display()));
+  // The phone's shape, letterboxed: the checks below measure the pictures at that size.
+  CheckTheTour(Run({"--window", "--screen", "1080x2340"}, x.Display()));
 }
 
 TEST_F(TourTest, AFailedExpectationEndsTheRunWithStatusOneAndNamesTheLine) {
