@@ -99,6 +99,7 @@ int RunApp(const Options& options) {
     ads::Reseed();
   }
   host.LoadSceneNow(scenes::kSplashScene);
+  MarkFirstFrame(host);  // after the window's present hook
   if (window) {
     // A window runs until it is closed, the script ends, or the frames are done.
     sdl::RunRealTime(host, options.frames);

@@ -11,6 +11,7 @@
 #include "platform/capture/png_encoder.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "platform/host/system_url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/window.h"
@@ -65,6 +66,14 @@ std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, ren
   }
   window->Install(renderer);
   return window;
+}
+
+void MarkFirstFrame(host::Host& host) {
+  auto id = std::make_shared<int>(0);
+  *id = host.AddFrameHook(host::FramePhase::Present, [&host, id] {
+    host::Log("first frame shown");
+    host.RemoveFrameHook(*id);  // removal during the walk only empties the entry
+  });
 }
 
 void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done) {

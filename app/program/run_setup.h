@@ -35,6 +35,10 @@ std::string InstallSound(const Options& options, bool desktop);
 // the environment) and none opened: the run then ends with status 2.
 std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed);
 
+// Logs "first frame shown" once the first frame is finished (presented, in a window): the mark
+// start-up is measured to.
+void MarkFirstFrame(host::Host& host);
+
 // The headless frames at the options' rate: `frames` of them, or until `done` says so when
 // `frames` is 0; paced by the wall clock when something plays in real time.
 void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done);
