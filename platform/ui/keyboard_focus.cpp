@@ -227,8 +227,9 @@ void FocusRing::Update() {
   if (image) image->sceneObject().SetActive(shown);
   if (!shown) return;
   const host::ScreenInfo& screen = host::Host::Instance().Screen();
-  const float stroke = std::max(3.0f, std::round(static_cast<float>(std::min(screen.width, screen.height)) / 320.0f));
-  const float pad = stroke + 2;
+  // Clear of the control's own border, so a cyan-edged control still shows its ring.
+  const float stroke = std::max(3.0f, std::round(static_cast<float>(std::min(screen.width, screen.height)) / 240.0f));
+  const float pad = stroke + std::max(4.0f, std::round(stroke * 1.5f));
   const int w = static_cast<int>(std::lround(rect.width + 2 * pad));
   const int h = static_cast<int>(std::lround(rect.height + 2 * pad));
   const float radius = CornerRadius(*control, rect) + pad;
