@@ -362,8 +362,18 @@ bool Window::FullScreen() const {
 
 void Window::ToggleFullScreen() {
   RememberNormalPlace();
-  if (SDL_SetWindowFullscreen(window_, FullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  const bool leaving = FullScreen();
+  const WindowState normal = normal_;
+  if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     host::Log(std::string("full screen failed: ") + SDL_GetError());
+    return;
+  }
+  // Back to the place it had: not every window manager (or none at all) puts it there.
+  if (leaving && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+    SDL_SetWindowSize(window_, normal.width, normal.height);
+    SDL_SetWindowPosition(window_, normal.x, normal.y);
+    normal_ = normal;
+  }
 }
 
 WindowState Window::State() const {

@@ -130,4 +130,26 @@ TEST_F(WindowShapeTest, TheScanScreenFollowsTheWindowAndAFrozenScanStaysFrozen) 
   }
 }
 
+TEST_F(WindowShapeTest, F11FillsTheDisplayAndGivesTheWindowBack) {
+  H().LoadSceneNow(scenes::kScanScene);
+  Step(1.0f / 30, 3);
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  SDL_PushEvent(&f11);
+  Step(1.0f / 30, 5);
+  EXPECT_TRUE(window_->FullScreen());
+  ExpectTheScreenFollows(display.w, display.h);
+  window_->ToggleFullScreen();
+  Step(1.0f / 30, 5);
+  EXPECT_FALSE(window_->FullScreen());
+  ExpectTheScreenFollows(540, 960);
+  const sdl::WindowState state = window_->State();
+  EXPECT_EQ(state.width, 540) << "the normal size is what is kept";
+  EXPECT_EQ(state.height, 960);
+  EXPECT_FALSE(state.maximised);
+}
+
 }  // namespace
