@@ -6,6 +6,9 @@
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <utility>
@@ -150,6 +153,47 @@ TEST_F(WindowShapeTest, F11FillsTheDisplayAndGivesTheWindowBack) {
   EXPECT_EQ(state.width, 540) << "the normal size is what is kept";
   EXPECT_EQ(state.height, 960);
   EXPECT_FALSE(state.maximised);
+}
+
+TEST_F(WindowShapeTest, AWindowOpensWhereItWasLeft) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("window-shape-" + std::to_string(getpid()));
+  const std::filesystem::path path = folder / "window.json";
+  SDL_Rect display{};
+  ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
+  struct Case {
+    const char* name;
+    sdl::WindowState saved;
+    int wantX, wantY;  // where it opens
+  };
+  const Case cases[] = {
+      {"on the display", {30, 40, 700, 500, false}, 30, 40},
+      {"on a display that has gone: centred", {5000, 40, 700, 500, false}, (display.w - 700) / 2, (display.h - 500) / 2},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sdl::SaveWindowState(path, c.saved));
+    sdl::Window::Options options;
+    options.followScreen = true;
+    options.statePath = path;
+    {
+      auto w = sdl::Window::Open(100, 100, options);
+      ASSERT_TRUE(w) << c.name;
+      int x = 0, y = 0, width = 0, height = 0;
+      SDL_GetWindowSize(w->Handle(), &width, &height);
+      SDL_GetWindowPosition(w->Handle(), &x, &y);
+      EXPECT_EQ(width, 700) << c.name;
+      EXPECT_EQ(height, 500) << c.name;
+      EXPECT_EQ(x, c.wantX) << c.name;
+      EXPECT_EQ(y, c.wantY) << c.name;
+      SDL_SetWindowSize(w->Handle(), 720, 520);
+      w->PumpEvents();
+    }
+    const auto kept = sdl::LoadWindowState(path);
+    ASSERT_TRUE(kept) << c.name;
+    EXPECT_EQ(kept->width, 720) << c.name << ": the last size is kept when the window closes";
+    EXPECT_EQ(kept->height, 520) << c.name;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 }  // namespace
