@@ -230,6 +230,7 @@ TEST_F(TourTest, AWindowThatCannotOpenEndsTheRunWithStatusTwoAndSaysWhy) {
     args.push_back((fs::path(folder_.Path()) / "prefs").string());
     auto env = c.env;
     env["HOME"] = folder_.Path();
+    env["LSAN_OPTIONS"] = "detect_leaks=0";  // what the display libraries keep, as in the window tour
     const tour_test::RunResult r = tour_test::RunProgram(XRAY_PROGRAM, args, env);
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_NE(r.standardError.find("xray: no window: "), std::string::npos) << c.name << ": " << r.standardError;
