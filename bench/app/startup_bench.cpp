@@ -1,6 +1,7 @@
 // Start-up: from starting the program to its first finished frame ("first frame shown" in its
 // log), headless and in a window on an Xvfb of its own. Each repetition is a new process; the
-// median of 10 is the figure.
+// median of 10 is the figure. With XRAY_STARTUP_BASELINE naming another build of the program
+// (one that logs the same line), it is timed beside this one in the same run.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -39,7 +40,8 @@ const fs::path& Home() {
 }
 
 // Seconds from spawning the program to its "first frame shown" line; negative on failure.
-double TimeToFirstFrame(const std::vector<std::string>& args, const std::string& display) {
+double TimeToFirstFrame(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -49,7 +51,7 @@ double TimeToFirstFrame(const std::vector<std::string>& args, const std::string&
   }
   env.push_back("HOME=" + Home().string());
   if (!display.empty()) env.push_back("DISPLAY=" + display);
-  std::vector<std::string> argv = {XRAY_PROGRAM};
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> argp, envp;
   for (auto& a : argv) argp.push_back(a.data());
@@ -91,9 +93,12 @@ double TimeToFirstFrame(const std::vector<std::string>& args, const std::string&
   return seconds;
 }
 
-void Run(benchmark::State& state, const std::vector<std::string>& args, const std::string& display) {
+const char* Baseline() { return std::getenv("XRAY_STARTUP_BASELINE"); }
+
+void Run(benchmark::State& state, const std::string& program, const std::vector<std::string>& args,
+         const std::string& display) {
   for (auto _ : state) {
-    const double s = TimeToFirstFrame(args, display);
+    const double s = TimeToFirstFrame(program, args, display);
     if (s < 0) {
       state.SkipWithError("the program showed no first frame");
       return;
@@ -102,26 +107,44 @@ void Run(benchmark::State& state, const std::vector<std::string>& args, const st
   }
 }
 
-void BM_StartupHeadless(benchmark::State& state) {
-  Run(state, {"--headless", "--audio", "silent", "--frames", "600"}, "");
-}
+const std::vector<std::string> kHeadless = {"--headless", "--audio", "silent", "--frames", "600"};
+const std::vector<std::string> kWindow = {"--window", "--audio", "silent", "--frames", "600"};
 
-void BM_StartupWindow(benchmark::State& state) {
+// --screen: the letterboxed window, which still asks the renderer whether it draws on the processor.
+const std::vector<std::string> kFixedWindow = {"--window", "--screen", "1080x2340", "--audio", "silent", "--frames", "600"};
+
+void Windowed(benchmark::State& state, const std::string& program, const std::vector<std::string>& args = kWindow) {
   if (!g_display || !g_display->Running()) {
     state.SkipWithError("no Xvfb");
     return;
   }
-  Run(state, {"--window", "--audio", "silent", "--frames", "600"}, g_display->Display());
+  Run(state, program, args, g_display->Display());
 }
 
-BENCHMARK(BM_StartupHeadless)->UseManualTime()->Iterations(1)->Repetitions(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupWindow)->UseManualTime()->Iterations(1)->Repetitions(10)->Unit(benchmark::kMillisecond);
+void BM_StartupHeadless(benchmark::State& state) { Run(state, XRAY_PROGRAM, kHeadless, ""); }
+void BM_StartupWindow(benchmark::State& state) { Windowed(state, XRAY_PROGRAM); }
+void BM_StartupFixedWindow(benchmark::State& state) { Windowed(state, XRAY_PROGRAM, kFixedWindow); }
+void BM_StartupHeadlessBaseline(benchmark::State& state) { Run(state, Baseline(), kHeadless, ""); }
+void BM_StartupWindowBaseline(benchmark::State& state) { Windowed(state, Baseline()); }
+
+void Register(const char* name, void (*bench)(benchmark::State&)) {
+  benchmark::RegisterBenchmark(name, bench)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(10)
+      ->Unit(benchmark::kMillisecond);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   g_display = std::make_unique<sdl_test::XvfbServer>();
+  if (Baseline()) Register("StartupHeadlessBaseline", BM_StartupHeadlessBaseline);
+  Register("StartupHeadless", BM_StartupHeadless);
+  if (Baseline()) Register("StartupWindowBaseline", BM_StartupWindowBaseline);
+  Register("StartupWindow", BM_StartupWindow);
+  Register("StartupFixedWindow", BM_StartupFixedWindow);
   benchmark::RunSpecifiedBenchmarks();
   g_display.reset();
   std::error_code ec;
