@@ -3,7 +3,6 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
@@ -59,24 +58,6 @@ bool OnSomeDisplay(const WindowState& s) {
   return false;
 }
 
-// True when the renderer draws on the processor: SDL's own, or OpenGL whose driver is a software
-// rasterizer (a virtual X server has no other). Its scaling then costs a frame's worth of
-// processor time on a pool of threads, more than scaling into the window surface directly.
-bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-  if (!info.name || std::string_view(info.name).substr(0, 6) != "opengl") return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-  if (!name) return false;
-  std::string lower(reinterpret_cast<const char*>(name));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
-         lower.find("software") != std::string::npos;
-}
-
 }  // namespace
 
 std::unique_ptr<Window> Window::Open(int fbW, int fbH, const Options& options, std::string* why) {
@@ -123,23 +104,14 @@ std::unique_ptr<Window> Window::Open(int fbW, int fbH, const Options& options, s
   if (!w->window_) return fail(SDL_GetError());
   SDL_SetWindowMinimumSize(w->window_, minW, minH);
   w->RememberNormalPlace();
-  if (options.followScreen) {
-    // Shown 1:1, the frame needs no scaling: the window surface is the cheapest way on every
-    // desktop, and no renderer is made only to learn that.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    w->surfaceMode_ = SDL_GetWindowSurface(w->window_) != nullptr;
-    if (!w->surfaceMode_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
-  } else {
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-    if (!w->renderer_ || DrawsOnTheProcessor(w->renderer_)) {
-      // The window surface, written directly; SDL must not put a renderer of its own behind it.
-      if (w->renderer_) SDL_DestroyRenderer(w->renderer_);
-      w->renderer_ = nullptr;
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      w->surfaceMode_ = SDL_GetWindowSurface(w->window_) != nullptr;
-      if (!w->surfaceMode_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-  }
+  // The window surface, written directly: 1:1 when following the screen, else scaled strip by
+  // strip as the frame is drawn, which costs less than any renderer that draws on the processor
+  // and needs no renderer made first only to learn what it is (a hundred milliseconds and more
+  // for a software OpenGL). SDL must not put a renderer of its own behind the surface. A
+  // renderer only where there is no window surface to be had.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  w->surfaceMode_ = SDL_GetWindowSurface(w->window_) != nullptr;
+  if (!w->surfaceMode_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
   if (!w->surfaceMode_ && !w->renderer_) return fail(std::string("no renderer: ") + SDL_GetError());
   if (w->followScreen_) w->FollowScreen();
   return w;

@@ -31,9 +31,9 @@ namespace sdl {
 // screen; Tab, Enter, Space and letters go to the UI's key listeners (the keyboard focus is
 // installed with the window); closing the window quits (the host's quit: the app's quit event,
 // the preference store saved). Minimising and restoring the window pause and resume the app;
-// focus changes reach it as focus events. A window that follows the screen is shown 1:1 on
-// the window surface; a letterboxed one uses a renderer unless the only one draws on the
-// processor (a virtual X server), where the window surface is cheaper too.
+// focus changes reach it as focus events. The frame goes onto the window surface (1:1 when
+// following the screen, else scaled as it is drawn); a renderer only where the window has no
+// surface.
 class Window {
  public:
   struct Options {

@@ -56,7 +56,7 @@ TEST(ShapeTexturesTest, GlowFadesOutsideTheShapeAndGradientsRunEndToEnd) {
 
 TEST(ShapeTexturesTest, RadialGradientIsWithinALevelOfTheExactDistanceEverywhere) {
   const Color32 inner{0x12, 0x60, 0xC8, 255}, outer{0x05, 0x0B, 0x14, 40};
-  for (const auto [w, h] : {std::pair{101, 57}, std::pair{64, 64}, std::pair{1, 9}, std::pair{300, 2}}) {
+  for (const auto& [w, h] : {std::pair{101, 57}, std::pair{64, 64}, std::pair{1, 9}, std::pair{300, 2}}) {
     const auto t = render::RadialGradientTexture(w, h, inner, outer);
     const float cx = w * 0.5f, cy = h * 0.5f, far = std::hypot(cx, cy);
     int worst = 0;

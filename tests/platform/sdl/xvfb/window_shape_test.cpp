@@ -123,7 +123,7 @@ TEST_F(WindowShapeTest, TheScanScreenFollowsTheWindowAndAFrozenScanStaysFrozen) 
   ASSERT_FALSE(CameraPicture()->IsPlaying()) << "the scan froze the picture";
   const auto frozen = CameraPicture()->Version();
 
-  for (const auto [w, h] : {std::pair{1280, 720}, std::pair{600, 1000}}) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{600, 1000}}) {
     Resize(w, h);
     ExpectTheScreenFollows(w, h);
     EXPECT_FALSE(CameraPicture()->IsPlaying()) << w << " x " << h;
