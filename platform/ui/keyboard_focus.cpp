@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/host/host.h"
+#include "platform/host/scratch_vector.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_handlers.h"
@@ -60,7 +61,10 @@ bool Reachable(host::SceneObject& control, host::Rect& rect) {
   const host::Vector2 c = Centre(rect);
   if (c.x < 0 || c.y < 0 || c.x >= static_cast<float>(screen.width) || c.y >= static_cast<float>(screen.height))
     return false;
-  return ControlOf(EventSystem::Current().RaycastTop(c)) == &control;
+  // Checked every frame while the ring shows: the hit list keeps its storage.
+  host::ScratchVector<RaycastResult> hits;
+  EventSystem::Current().RaycastAll(c, *hits);
+  return !hits->empty() && ControlOf(hits->front().sceneObject.Get()) == &control;
 }
 
 // The corner radius a control is drawn with, in screen pixels: where its picture's diagonal
