@@ -190,6 +190,8 @@ void Window::PumpEvents() {
   Geometry g = CurrentGeometry();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // The ring is for the keyboard: a press of the mouse or a finger puts it away.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) ui::KeyboardFocus::Current().Clear();
     switch (input_.Handle(e, g, ui::EventSystem::Current())) {
       case InputTranslator::Action::Resized:
         RememberNormalPlace();

@@ -29,7 +29,7 @@ namespace sdl {
 // the framebuffer keeps its size and is shown scaled to fit with letterboxing.
 // Escape (or the back key) calls onBack, which quits by default; F11 toggles desktop full
 // screen; Tab, Enter, Space and letters go to the UI's key listeners (the keyboard focus is
-// installed with the window); closing the window quits (the host's quit: the app's quit event,
+// installed with the window, and a mouse or finger press clears it); closing the window quits (the host's quit: the app's quit event,
 // the preference store saved). Minimising and restoring the window pause and resume the app;
 // focus changes reach it as focus events. The frame goes onto the window surface (1:1 when
 // following the screen, else scaled as it is drawn); a renderer only where the window has no

@@ -33,6 +33,8 @@ class KeyboardFocus {
   host::SceneObject* Focused();
   // The next control after the focused one (the first when none has it), or the previous one.
   void Move(bool backwards);
+  // No control has the focus (the ring goes): the pointer is in use again.
+  void Clear() { focused_ = nullptr; }
   // Presses the focused control; false when none has the focus.
   bool PressFocused();
   // The key listener: Tab, Shift+Tab, Enter and Space as above; other keys are left alone.

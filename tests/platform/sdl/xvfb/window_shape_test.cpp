@@ -26,6 +26,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/ui_compositor.h"
 #include "platform/sdl/window.h"
+#include "platform/ui/keyboard_focus.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/platform/sdl/xvfb/xvfb_server.h"
 #include "tests/support/host_fixture.h"
@@ -131,6 +132,25 @@ TEST_F(WindowShapeTest, TheScanScreenFollowsTheWindowAndAFrozenScanStaysFrozen) 
     host::SceneObject* again = H().Find("Again Button");
     EXPECT_TRUE(again && again->ActiveInHierarchy()) << "the result controls stay";
   }
+}
+
+TEST_F(WindowShapeTest, TabShowsTheFocusAndAMousePressPutsItAway) {
+  H().LoadSceneNow(scenes::kScanScene);
+  Step(1.0f / 30, 3);
+  SDL_Event tab{};
+  tab.type = SDL_KEYDOWN;
+  tab.key.keysym.sym = SDLK_TAB;
+  SDL_PushEvent(&tab);
+  Step(1.0f / 30, 2);
+  ASSERT_NE(ui::KeyboardFocus::Current().Focused(), nullptr);
+  SDL_Event press{};
+  press.type = SDL_MOUSEBUTTONDOWN;
+  press.button.button = SDL_BUTTON_LEFT;
+  press.button.x = 5;
+  press.button.y = 500;
+  SDL_PushEvent(&press);
+  Step(1.0f / 30, 2);
+  EXPECT_EQ(ui::KeyboardFocus::Current().Focused(), nullptr);
 }
 
 TEST_F(WindowShapeTest, F11FillsTheDisplayAndGivesTheWindowBack) {
