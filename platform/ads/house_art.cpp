@@ -16,6 +16,14 @@ void Blend(ui::Texture& t, int x, int y, host::Color32 c, float coverage) {
   host::Color32& p = t.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.Width()) +
                                 static_cast<std::size_t>(x)];
   const float ta = c.a / 255.0f * std::min(coverage, 1.0f), ba = p.a / 255.0f;
+  if (p.a == 255) {
+    // Over an opaque pixel (every creative's ground): a plain mix, no division.
+    auto mix = [ta](std::uint8_t top, std::uint8_t base) {
+      return Round8(static_cast<float>(base) + (static_cast<float>(top) - static_cast<float>(base)) * ta);
+    };
+    p = {mix(c.r, p.r), mix(c.g, p.g), mix(c.b, p.b), 255};
+    return;
+  }
   const float a = ta + ba * (1 - ta);
   if (a <= 0) return;
   auto ch = [&](std::uint8_t top, std::uint8_t base) {

@@ -136,8 +136,14 @@ std::shared_ptr<const ui::Texture> RadialGradientTexture(int width, int height, 
     // first one spans 1/256 of the way out, so no pixel is more than a level off.
     constexpr int kSteps = 1 << 16;
     std::vector<host::Color32> table(kSteps + 1);
-    for (int i = 0; i <= kSteps; ++i)
-      table[static_cast<std::size_t>(i)] = Lerp(inner, outer, std::sqrt(static_cast<float>(i) / kSteps));
+    auto mix = [](std::uint8_t a, std::uint8_t b, float f) {
+      return static_cast<std::uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f + 0.5f);
+    };
+    for (int i = 0; i <= kSteps; ++i) {
+      const float f = std::sqrt(static_cast<float>(i) / kSteps);
+      table[static_cast<std::size_t>(i)] = {mix(inner.r, outer.r, f), mix(inner.g, outer.g, f), mix(inner.b, outer.b, f),
+                                            mix(inner.a, outer.a, f)};
+    }
     ui::Texture t(width, height);
     const float cx = width * 0.5f, cy = height * 0.5f;
     const float perSquare = static_cast<float>(kSteps) / (cx * cx + cy * cy);
