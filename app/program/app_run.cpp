@@ -78,7 +78,7 @@ int RunApp(const Options& options) {
   renderer.Install();
   bool noWindow = false;
   std::unique_ptr<sdl::Window> window = OpenFront(options, desktop, renderer, noWindow);
-  if (noWindow) return 1;
+  if (noWindow) return 2;
   if (window) window->onBack = &PressBack;
   int endHook = 0;
   if (runner) {
@@ -101,6 +101,7 @@ int RunApp(const Options& options) {
     ads::Reseed();
   }
   host.LoadSceneNow(scenes::kSplashScene);
+  MarkFirstFrame(host);  // after the window's present hook
   if (window) {
     // A window runs until it is closed, the script ends, or the frames are done.
     sdl::RunRealTime(host, options.frames);

@@ -52,7 +52,7 @@ int RunDemo(const Options& options) {
   renderer.Install();
   bool noWindow = false;
   std::unique_ptr<sdl::Window> window = OpenFront(options, desktop, renderer, noWindow);
-  if (noWindow) return 1;
+  if (noWindow) return 2;
   host.LoadSceneNow("Demo");
   if (window) {
     sdl::RunRealTime(host, options.frames);

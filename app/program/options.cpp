@@ -83,6 +83,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseFps(value, o.fps)) return bad();
     } else if (a == "--screen") {
       if (!ParseSize(value, o.screenWidth, o.screenHeight)) return bad();
+      o.screenFixed = true;
     } else if (a == "--seed") {
       if (!ParseInt(value, 0, 0xFFFFFFFFll, n)) return bad();
       o.seed = static_cast<std::uint32_t>(n);
@@ -120,8 +121,11 @@ std::string HelpText() {
          "  --headless          run without a window; frames go to the framebuffer only\n"
          "  --frames N          frames to run (default: until the script ends; headless without\n"
          "                      a script 20 s of frames; a window runs until it is closed)\n"
-         "  --fps N             frames per second of the headless clock (default 60)\n"
-         "  --screen WxH        screen size in pixels (default 1080x2340)\n"
+         "  --fps N             frames per second of the headless clock (default 60); headless\n"
+         "                      frames run as fast as they can be made, in real time only when\n"
+         "                      sound plays on a device\n"
+         "  --screen WxH        screen size in pixels (default: the window's own size, which\n"
+         "                      it follows; headless 1080x2340); a window letterboxes it\n"
          "  --camera SOURCE     auto (default), builtin, none, v4l2[:/dev/videoN] or image:PATH\n"
          "  --gallery-dir DIR   folder that stands for the Pictures folder (albums go inside)\n"
          "  --prefs-dir DIR     folder of the preference file (default $XRAY_PREFS_DIR, else\n"
@@ -139,8 +143,15 @@ std::string HelpText() {
          "  --demo NAME         a demonstration instead of the app: timers, audio, camera, widgets\n"
          "  --help              show this text and exit\n"
          "\n"
+         "Keys in the window: Tab and Shift+Tab move the focus ring between the controls, Enter\n"
+         "(or Space) presses the focused one; on the scan screen Space scans (or scans again)\n"
+         "and S saves; Escape goes back; F11 toggles full screen. The window's size and place\n"
+         "are kept in $XDG_STATE_HOME/xray-scanner/window.json (else ~/.local/state/...).\n"
+         "\n"
          "Exit status: 0 on success, 1 when a script step or a file write failed, 2 on a bad\n"
-         "command line, 128 + N after signal N (Ctrl-C, SIGTERM: the preferences are saved).\n";
+         "command line or when a window was wanted (--window, or DISPLAY or WAYLAND_DISPLAY set)\n"
+         "and none could be opened, 128 + N after signal N (Ctrl-C, SIGTERM: the preferences are\n"
+         "saved).\n";
 }
 
 }  // namespace program

@@ -11,11 +11,21 @@
 #include "platform/capture/png_encoder.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "platform/host/system_url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/window.h"
 
 namespace program {
+
+namespace {
+
+const char* EnvOrUnset(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "unset";
+}
+
+}  // namespace
 
 bool DesktopSession() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -42,16 +52,28 @@ std::string InstallSound(const Options& options, bool desktop) {
 std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed) {
   failed = false;
   if (options.front == Options::Front::Headless || (options.front == Options::Front::Auto && !desktop)) return nullptr;
-  auto window = sdl::Window::Open(options.screenWidth, options.screenHeight, {});
+  sdl::Window::Options windowOptions;
+  windowOptions.followScreen = !options.screenFixed;
+  if (windowOptions.followScreen) windowOptions.statePath = sdl::WindowStatePath();
+  std::string why;
+  auto window = sdl::Window::Open(options.screenWidth, options.screenHeight, windowOptions, &why);
   if (!window) {
-    if (options.front == Options::Front::Window) {
-      std::fprintf(stderr, "xray: no window could be opened\n");
-      failed = true;
-    }
+    // A window was asked for, or a display named: running unseen instead would look like a hang.
+    std::fprintf(stderr, "xray: no window: %s (DISPLAY=%s, WAYLAND_DISPLAY=%s); --headless runs without one\n",
+                 why.c_str(), EnvOrUnset("DISPLAY"), EnvOrUnset("WAYLAND_DISPLAY"));
+    failed = true;
     return nullptr;
   }
   window->Install(renderer);
   return window;
+}
+
+void MarkFirstFrame(host::Host& host) {
+  auto id = std::make_shared<int>(0);
+  *id = host.AddFrameHook(host::FramePhase::Present, [&host, id] {
+    host::Log("first frame shown");
+    host.RemoveFrameHook(*id);  // removal during the walk only empties the entry
+  });
 }
 
 void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done) {

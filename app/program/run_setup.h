@@ -29,9 +29,15 @@ void SetUpHost(const Options& options, bool desktop);
 // output was asked for and cannot be written.
 std::string InstallSound(const Options& options, bool desktop);
 
-// The window the options ask for, installed on the renderer. Null headless; null with
-// `failed` set (after saying so on stderr) when a window was required and none opened.
+// The window the options ask for, installed on the renderer: following the screen unless
+// --screen fixed its size, its place remembered between runs. Null headless; null with `failed`
+// set (after saying why on stderr) when a window was asked for (--window, or a display named in
+// the environment) and none opened: the run then ends with status 2.
 std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed);
+
+// Logs "first frame shown" once the first frame is finished (presented, in a window): the mark
+// start-up is measured to.
+void MarkFirstFrame(host::Host& host);
 
 // The headless frames at the options' rate: `frames` of them, or until `done` says so when
 // `frames` is 0; paced by the wall clock when something plays in real time.

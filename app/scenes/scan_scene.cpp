@@ -5,6 +5,7 @@
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
 #include "app/scenes/app_services.h"
+#include "app/scenes/scan_keys.h"
 #include "app/scenes/scene_kit.h"
 #include "app/scenes/xray_fit.h"
 #include "platform/ui/rect_transform.h"
@@ -210,6 +211,7 @@ void BuildScanScene() {
   if (NCamera* feed = controllerObject->GetComponent<NCamera>()) controller->rawImageCamera = feed->background.Get();
   controller->fillter1 = gradient;
   controller->fillter2 = dark;
+  AddScanKeys(*controllerObject, scanButton, again, save);
 }
 
 }  // namespace scenes

@@ -16,6 +16,7 @@ TEST(Options, DefaultsRunTheAppAtThePhoneSize) {
   EXPECT_EQ(r.options.front, Options::Front::Auto);
   EXPECT_EQ(r.options.screenWidth, 1080);
   EXPECT_EQ(r.options.screenHeight, 2340);
+  EXPECT_FALSE(r.options.screenFixed) << "a window follows its own size";
   EXPECT_EQ(r.options.frames, 0);
   EXPECT_FALSE(r.options.seed.has_value());
   EXPECT_TRUE(r.options.demo.empty());
@@ -33,6 +34,7 @@ TEST(Options, GoodValuesAreTaken) {
   EXPECT_FLOAT_EQ(o.fps, 30);
   EXPECT_EQ(o.screenWidth, 720);
   EXPECT_EQ(o.screenHeight, 1280);
+  EXPECT_TRUE(o.screenFixed);
   EXPECT_EQ(o.seed, 4294967295u);
   EXPECT_EQ(o.script, "tour.script");
   EXPECT_EQ(o.log, "run.log");

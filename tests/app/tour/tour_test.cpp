@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/host/json_pref_store.h"
@@ -180,7 +181,8 @@ TEST_F(TourTest, HeadlessTourWalksTheWholeApp) { CheckTheTour(Run({"--headless"}
 TEST_F(TourTest, TheSameTourInAWindow) {
   sdl_test::XvfbServer x;
   if (!x.Running()) GTEST_SKIP() << "no Xvfb: " << x.Error();
-  CheckTheTour(Run({"--window"}, x.Display()));
+  // The phone's shape, letterboxed: the checks below measure the pictures at that size.
+  CheckTheTour(Run({"--window", "--screen", "1080x2340"}, x.Display()));
 }
 
 TEST_F(TourTest, AFailedExpectationEndsTheRunWithStatusOneAndNamesTheLine) {
@@ -208,6 +210,30 @@ TEST_F(TourTest, BadCommandLinesNameTheOptionAndExitTwo) {
     const tour_test::RunResult r = tour_test::RunProgram(XRAY_PROGRAM, c.args, {{"DISPLAY", ""}});
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.standardError.find(c.message), std::string::npos) << r.standardError;
+  }
+}
+
+TEST_F(TourTest, AWindowThatCannotOpenEndsTheRunWithStatusTwoAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  // Display 199 is far above what any server here uses: a stale DISPLAY.
+  const Case cases[] = {
+      {"--window without a display", {"--window"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+      {"a display named that does not answer", {}, {{"DISPLAY", ":199"}, {"WAYLAND_DISPLAY", ""}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--audio", "silent", "--frames", "5", "--prefs-dir"}) args.emplace_back(a);
+    args.push_back((fs::path(folder_.Path()) / "prefs").string());
+    auto env = c.env;
+    env["HOME"] = folder_.Path();
+    env["LSAN_OPTIONS"] = "detect_leaks=0";  // what the display libraries keep, as in the window tour
+    const tour_test::RunResult r = tour_test::RunProgram(XRAY_PROGRAM, args, env);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.standardError.find("xray: no window: "), std::string::npos) << c.name << ": " << r.standardError;
   }
 }
 
