@@ -45,7 +45,7 @@ int RunApp(const Options& options) {
       std::fprintf(stderr, "xray: %s\n", error.c_str());
       return 2;
     }
-    runner = std::make_unique<ScriptRunner>(std::move(*script), ScriptRunner::Hooks{});
+    runner = std::make_unique<ScriptRunner>(std::move(*script), ScriptRunner::Hooks{}, options.scriptWait);
   }
   std::unique_ptr<LogFile> logFile;
   if (!options.log.empty()) {

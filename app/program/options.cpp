@@ -34,6 +34,16 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
+// Seconds, from 0 to an hour.
+bool ParseSeconds(const std::string& text, double& out) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || !(v >= 0 && v <= 3600)) return false;
+  out = v;
+  return true;
+}
+
 bool OneOf(const std::string& text, std::initializer_list<const char*> choices) {
   for (const char* c : choices)
     if (text == c) return true;
@@ -68,7 +78,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     static const char* const kValued[] = {"--frames", "--fps",   "--screen", "--camera", "--gallery-dir",
                                           "--prefs-dir", "--audio", "--audio-wav", "--png", "--seed",
-                                          "--script", "--log",  "--demo"};
+                                          "--script", "--script-wait", "--log", "--demo"};
     bool valued = false;
     for (const char* v : kValued) valued = valued || a == v;
     if (!valued) return fail("unknown option '" + a + "' (see --help)");
@@ -86,6 +96,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--seed") {
       if (!ParseInt(value, 0, 0xFFFFFFFFll, n)) return bad();
       o.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--script-wait") {
+      if (!ParseSeconds(value, o.scriptWait)) return bad();
     } else if (a == "--camera") {
       if (!ValidCamera(value)) return bad();
       o.camera = value;
@@ -134,6 +146,8 @@ std::string HelpText() {
          "                      reproducible run\n"
          "  --script FILE       run the steps of a script (see the README), then quit;\n"
          "                      a failed step ends the run with status 1\n"
+         "  --script-wait S     seconds of frames a click or an expectation may wait for what\n"
+         "                      it names before it fails (default 10)\n"
          "  --log FILE          also write every log line to FILE\n"
          "  --demo NAME         a demonstration instead of the app: timers, audio, camera, widgets\n"
          "  --help              show this text and exit\n"

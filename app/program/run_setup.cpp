@@ -82,7 +82,12 @@ int FinishRun(host::Host& host, const Options& options, const render::Renderer& 
       status = 1;
     }
   }
-  host.Quit();  // tells every behaviour and saves the preferences
+  // Tells every behaviour and saves the preferences (or returns what the save at an earlier
+  // quit, a script's, returned); the log has the reason of a failed save.
+  if (!host.Quit()) {
+    std::fprintf(stderr, "xray: the preferences could not be saved\n");
+    status = 1;
+  }
   if (beforeShutdown) beforeShutdown();
   if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
     std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());

@@ -41,7 +41,8 @@ void RunHeadless(host::Host& host, const Options& options, int frames, bool pace
 bool WriteFramePng(const render::Renderer& renderer, const std::string& path, std::string& error);
 
 // Ends the run: the --png shot, Quit (behaviours told, preferences saved), `beforeShutdown`,
-// then the sound output (a WAV is finished here). Returns `status`, or 1 when an output failed.
+// then the sound output (a WAV is finished here). Returns `status`, or 1 when an output or the
+// preferences could not be written.
 int FinishRun(host::Host& host, const Options& options, const render::Renderer& renderer, int status,
               const std::function<void()>& beforeShutdown = {});
 

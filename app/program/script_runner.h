@@ -4,11 +4,18 @@
 
 #include "app/program/script.h"
 #include "platform/host/log.h"
+#include "platform/host/math_types.h"
 
 // Plays a script against the running host: at the end of every frame it runs the steps that are
 // due, in order. A click is a real press at the control's centre, injected into the pointer event
 // system, and the release one frame later, so input locks, holds and click rules apply as for a
 // user. The first failed step stops the run.
+//
+// A click, an expect-log and an expect-pref wait for what they name: a click until the control is
+// shown, takes input and is what a press at its centre reaches; an expectation until it holds.
+// Each waits up to the wait limit (seconds of frame time after its own time) and only then fails;
+// the steps after a waiting one wait behind it, so the order stays as written. Frames that come
+// late on a busy machine then move a step later instead of failing it.
 namespace program {
 
 class ScriptRunner {
@@ -20,7 +27,9 @@ class ScriptRunner {
     std::function<void()> back;
   };
 
-  ScriptRunner(Script script, Hooks hooks);
+  static constexpr double kDefaultWaitSeconds = 10;
+
+  ScriptRunner(Script script, Hooks hooks, double waitSeconds = kDefaultWaitSeconds);
   ~ScriptRunner();
   ScriptRunner(const ScriptRunner&) = delete;
   ScriptRunner& operator=(const ScriptRunner&) = delete;
@@ -42,12 +51,17 @@ class ScriptRunner {
   double Elapsed() const { return elapsed_; }
 
  private:
-  bool Run(const ScriptStep& step, std::string& error);
-  bool Click(const std::string& name, std::string& error);
+  enum class Outcome { Done, NotYet, Failed };
+  // NotYet with the reason it would fail now, for the steps that wait.
+  Outcome Run(const ScriptStep& step, std::string& error);
+  bool CheckPref(const ScriptStep& step, std::string& error) const;
+  // The press point when the control would receive a press now.
+  bool ClickTarget(const std::string& name, host::Vector2& centre, std::string& error) const;
   void Fail(const ScriptStep& step, const std::string& why);
 
   Script script_;
   Hooks hooks_;
+  double waitSeconds_;
   std::size_t next_ = 0;
   double elapsed_ = 0;
   bool releasePending_ = false;

@@ -188,9 +188,7 @@ void JsonFilePrefStore::TakeFolder(bool announce) {
     if (e == EWOULDBLOCK) {
       ::close(fd);
       hold_ = Hold::kOther;
-      if (announce)
-        Log("Preferences folder " + folder_.string() +
-          " is in use by another instance of the program; changes made here are kept in memory only");
+      if (announce) TellInUse(" is in use by another instance of the program");
       return;
     }
     // A file system without locks: work unguarded rather than not at all.
@@ -216,6 +214,12 @@ void JsonFilePrefStore::TakeFolder(bool announce) {
     }
   }
   ::closedir(dir);
+}
+
+void JsonFilePrefStore::TellInUse(const std::string& why) {
+  if (toldInUse_) return;
+  toldInUse_ = true;
+  Log("Preferences folder " + folder_.string() + why + "; changes made here are kept in memory only");
 }
 
 void JsonFilePrefStore::Load() {
@@ -363,9 +367,9 @@ bool JsonFilePrefStore::Save() {
     Log("Preferences not saved: no preferences folder (HOME is not known)");
     return false;
   }
+  // Said once: the program may save after every change.
   const auto inUse = [this] {
-    Log("Preferences not saved: " + folder_.string() +
-        " is in use by another instance of the program; changes are kept in memory only");
+    TellInUse(" is in use by another instance of the program");
     return false;
   };
   if (hold_ == Hold::kOther) return inUse();
@@ -376,6 +380,16 @@ bool JsonFilePrefStore::Save() {
   }
   if (hold_ == Hold::kNotYet) {
     TakeFolder(false);  // a folder taken by another is reported just below
+    // There was no folder at load, so there was no file: one here now was written by another
+    // instance since (which may have ended and let the lock go). Ours never saw its values.
+    struct stat st {};
+    if (hold_ == Hold::kHeld && ::lstat(file_.c_str(), &st) == 0) {
+      ::close(lockFd_);
+      lockFd_ = -1;
+      hold_ = Hold::kOther;
+      TellInUse(" was made by another instance of the program after this one started");
+      return false;
+    }
   }
   if (hold_ == Hold::kOther) return inUse();
   if (hold_ != Hold::kHeld) {

@@ -24,7 +24,7 @@ TEST(Options, DefaultsRunTheAppAtThePhoneSize) {
 TEST(Options, GoodValuesAreTaken) {
   const ParseResult r =
       ParseOptions({"--headless", "--frames", "120", "--fps", "30", "--screen", "720x1280", "--seed", "4294967295",
-                    "--script", "tour.script", "--log", "run.log", "--png", "last.png", "--camera", "image:a.jpg",
+                    "--script", "tour.script", "--script-wait", "2.5", "--log", "run.log", "--png", "last.png", "--camera", "image:a.jpg",
                     "--gallery-dir", "g", "--prefs-dir", "p", "--audio-wav", "o.wav", "--demo", "audio"});
   ASSERT_EQ(r.kind, ParseResult::Kind::Run) << r.error;
   const Options& o = r.options;
@@ -35,6 +35,7 @@ TEST(Options, GoodValuesAreTaken) {
   EXPECT_EQ(o.screenHeight, 1280);
   EXPECT_EQ(o.seed, 4294967295u);
   EXPECT_EQ(o.script, "tour.script");
+  EXPECT_DOUBLE_EQ(o.scriptWait, 2.5);
   EXPECT_EQ(o.log, "run.log");
   EXPECT_EQ(o.png, "last.png");
   EXPECT_EQ(o.camera, "image:a.jpg");
@@ -50,7 +51,7 @@ TEST(Options, HelpWinsWhereverItStands) {
   EXPECT_EQ(ParseOptions({"-h"}).kind, ParseResult::Kind::Help);
   const std::string help = program::HelpText();
   for (const char* option : {"--window", "--headless", "--frames", "--fps", "--screen", "--camera", "--gallery-dir",
-                             "--prefs-dir", "--audio", "--audio-wav", "--png", "--seed", "--script", "--log",
+                             "--prefs-dir", "--audio", "--audio-wav", "--png", "--seed", "--script", "--script-wait", "--log",
                              "--demo", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
@@ -75,6 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--frames", "-3"}, "xray: bad value '-3' for --frames"},
                       BadCase{{"--frames", "12x"}, "xray: bad value '12x' for --frames"},
                       BadCase{{"--fps", "0"}, "xray: bad value '0' for --fps"},
+                      BadCase{{"--script-wait", "-1"}, "xray: bad value '-1' for --script-wait"},
+                      BadCase{{"--script-wait", "nan"}, "xray: bad value 'nan' for --script-wait"},
                       BadCase{{"--screen", "1080"}, "xray: bad value '1080' for --screen"},
                       BadCase{{"--screen", "0x100"}, "xray: bad value '0x100' for --screen"},
                       BadCase{{"--screen", "99999x100"}, "xray: bad value '99999x100' for --screen"},

@@ -177,6 +177,9 @@ class TourTest : public testing::Test {
 
 TEST_F(TourTest, HeadlessTourWalksTheWholeApp) { CheckTheTour(Run({"--headless"}, "")); }
 
+// Coarse frames come late for every step placed just after its event: the steps wait for it.
+TEST_F(TourTest, HeadlessTourAtThreeFramesASecond) { CheckTheTour(Run({"--headless", "--fps", "3"}, "")); }
+
 TEST_F(TourTest, TheSameTourInAWindow) {
   sdl_test::XvfbServer x;
   if (!x.Running()) GTEST_SKIP() << "no Xvfb: " << x.Error();
