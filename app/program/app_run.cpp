@@ -42,7 +42,7 @@ int RunApp(const Options& options) {
     std::string error;
     auto script = LoadScript(options.script, &error);
     if (!script) {
-      std::fprintf(stderr, "xray: %s\n", error.c_str());
+      PrintError(error);
       return 2;
     }
     runner = std::make_unique<ScriptRunner>(std::move(*script), ScriptRunner::Hooks{}, options.scriptWait);
@@ -51,7 +51,7 @@ int RunApp(const Options& options) {
   if (!options.log.empty()) {
     logFile = LogFile::Open(options.log);
     if (!logFile) {
-      std::fprintf(stderr, "xray: cannot write the log file %s\n", options.log.c_str());
+      PrintError("cannot write the log file " + options.log);
       return 2;
     }
   }
@@ -112,7 +112,7 @@ int RunApp(const Options& options) {
   if (const int signal = host::QuitSignal()) host::Log("xray: quitting on signal " + std::to_string(signal));
   int status = 0;
   if (runner && runner->Failed()) {
-    std::fprintf(stderr, "xray: script %s: %s\n", options.script.c_str(), runner->Failure().c_str());
+    PrintError("script " + options.script + ": " + runner->Failure());
     status = 1;
   }
   return FinishRun(host, options, renderer, status, [&] {

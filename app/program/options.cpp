@@ -1,6 +1,7 @@
 #include "app/program/options.h"
 
 #include "platform/camera/camera_option.h"
+#include "platform/host/log.h"
 
 #include <charconv>
 #include <cmath>
@@ -59,7 +60,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   Options& o = r.options;
   auto fail = [&r](std::string message) {
     r.kind = ParseResult::Kind::Error;
-    r.error = "xray: " + std::move(message);
+    r.error = "xray: " + host::EscapedLogText(message);
     return r;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {

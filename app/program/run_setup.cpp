@@ -11,11 +11,16 @@
 #include "platform/capture/png_encoder.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "platform/host/system_url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/window.h"
 
 namespace program {
+
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "xray: %s\n", host::EscapedLogText(message).c_str());
+}
 
 bool DesktopSession() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -33,7 +38,7 @@ void SetUpHost(const Options& options, bool desktop) {
 std::string InstallSound(const Options& options, bool desktop) {
   const std::string output = audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
   if (options.audio == "wav" && output != "wav") {
-    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());  // the log has the reason
+    PrintError("could not write " + options.audioWav);  // the log has the reason
     return "";
   }
   return output;
@@ -45,7 +50,7 @@ std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, ren
   auto window = sdl::Window::Open(options.screenWidth, options.screenHeight, {});
   if (!window) {
     if (options.front == Options::Front::Window) {
-      std::fprintf(stderr, "xray: no window could be opened\n");
+      PrintError("no window could be opened");
       failed = true;
     }
     return nullptr;
@@ -78,19 +83,19 @@ int FinishRun(host::Host& host, const Options& options, const render::Renderer& 
   if (!options.png.empty()) {
     std::string error;
     if (!WriteFramePng(renderer, options.png, error)) {
-      std::fprintf(stderr, "xray: %s\n", error.c_str());
+      PrintError(error);
       status = 1;
     }
   }
   // Tells every behaviour and saves the preferences (or returns what the save at an earlier
   // quit, a script's, returned); the log has the reason of a failed save.
   if (!host.Quit()) {
-    std::fprintf(stderr, "xray: the preferences could not be saved\n");
+    PrintError("the preferences could not be saved");
     status = 1;
   }
   if (beforeShutdown) beforeShutdown();
   if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
-    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());
+    PrintError("could not write " + options.audioWav);
     status = 1;
   }
   return status;

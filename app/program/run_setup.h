@@ -19,6 +19,9 @@ class Window;
 // the headless frame loop and the end of a run.
 namespace program {
 
+// "xray: MESSAGE" on standard error, control bytes of outside text (paths, values) escaped.
+void PrintError(const std::string& message);
+
 // A display to open a window on.
 bool DesktopSession();
 

@@ -76,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--frames", "-3"}, "xray: bad value '-3' for --frames"},
                       BadCase{{"--frames", "12x"}, "xray: bad value '12x' for --frames"},
                       BadCase{{"--fps", "0"}, "xray: bad value '0' for --fps"},
+                      BadCase{{"--frames", "1\n2"}, "xray: bad value '1\\x0a2' for --frames"},
                       BadCase{{"--script-wait", "-1"}, "xray: bad value '-1' for --script-wait"},
                       BadCase{{"--script-wait", "nan"}, "xray: bad value 'nan' for --script-wait"},
                       BadCase{{"--screen", "1080"}, "xray: bad value '1080' for --screen"},

@@ -206,7 +206,8 @@ TEST_F(TourTest, BadCommandLinesNameTheOptionAndExitTwo) {
   const Case cases[] = {{{"--frames", "abc"}, "xray: bad value 'abc' for --frames"},
                         {{"--screen", "10x"}, "xray: bad value '10x' for --screen"},
                         {{"--bogus"}, "xray: unknown option '--bogus'"},
-                        {{"--script", "/nonexistent/tour.script"}, "cannot be read"}};
+                        {{"--script", "/nonexistent/tour.script"}, "cannot be read"},
+                        {{"--script", folder_.Path()}, "cannot be read (a folder, not a regular file)"}};
   for (const Case& c : cases) {
     const tour_test::RunResult r = tour_test::RunProgram(XRAY_PROGRAM, c.args, {{"DISPLAY", ""}});
     EXPECT_EQ(r.status, 2) << c.message;
