@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/program/asset_folders.h"
 #include "app/program/log_file.h"
 #include "app/program/recorded_share_sheet.h"
 #include "app/program/run_setup.h"
+#include "app/program/run_summary.h"
 #include "app/program/script_runner.h"
+#include "app/capture/gallery_save.h"
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/items.h"
 #include "app/scenes/app_services.h"
@@ -68,7 +71,15 @@ int RunApp(const Options& options) {
   if (output.empty()) return 1;
   camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
   scenes::InstallAppServices();
-  capture::SetShareSheet(std::make_unique<RecordedShareSheet>());
+  auto sheet = std::make_unique<RecordedShareSheet>();
+  RecordedShareSheet& recordedSheet = *sheet;
+  capture::SetShareSheet(std::move(sheet));
+  // A scripted run ends with what it wrote, so the paths do not scroll away behind the log.
+  std::optional<RunSummary> summary;
+  if (runner) {
+    summary.emplace(capture::Gallery::Folder() / kGalleryAlbum);
+    recordedSheet.onShow = [&summary](const capture::ShareRequest& request) { summary->Shared(request); };
+  }
   scenes::RegisterAppScenes();
 
   // Headless and windowed runs render the same frames into the same framebuffer.
@@ -115,10 +126,16 @@ int RunApp(const Options& options) {
     PrintError("script " + options.script + ": " + runner->Failure());
     status = 1;
   }
-  return FinishRun(host, options, renderer, status, [&] {
+  status = FinishRun(host, options, renderer, status, [&] {
     if (endHook) host.RemoveFrameHook(endHook);
     if (logFile) logFile->Flush();
   });
+  recordedSheet.onShow = nullptr;
+  if (summary) {
+    std::fputs(summary->Text().c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return status;
 }
 
 }  // namespace program

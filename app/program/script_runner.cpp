@@ -1,5 +1,7 @@
 #include "app/program/script_runner.h"
 
+#include <algorithm>
+
 #include "framework/input/qz_interactable.h"
 #include "platform/host/host.h"
 #include "platform/host/pref_store.h"
@@ -33,17 +35,23 @@ void ScriptRunner::Tick() {
   }
   // A step may load a scene, quit or fail; the steps after it wait for their own time. A click
   // holds the next steps back until its release is sent on the next frame, and a step that waits
-  // holds back every step after it.
-  while (next_ < script_.steps.size() && !releasePending_ && script_.steps[next_].at <= elapsed_ + kEpsilon) {
+  // holds back every step after it. The re-entrancy rule: a step that runs user code (a click's
+  // press is only queued; the back key and a shot run now) may end the run, which the loop sees
+  // through the next step's outcome or the quit flag; no step adds or removes steps.
+  while (next_ < script_.steps.size() && !releasePending_ && Due(script_.steps[next_]) <= elapsed_ + kEpsilon) {
     const ScriptStep& step = script_.steps[next_];
     std::string error;
     const Outcome outcome = Run(step, error);
-    if (outcome == Outcome::NotYet && elapsed_ + kEpsilon < step.at + waitSeconds_) return;
+    if (outcome == Outcome::NotYet && elapsed_ + kEpsilon < Due(step) + waitSeconds_) return;
     if (outcome != Outcome::Done) {
       Fail(step, error);
       return;
     }
+    // A step that ran late moves the later ones by as much: the gaps between steps stay as
+    // written (a scan a second after its screen opened, not at the same moment).
+    slip_ = std::max(slip_, elapsed_ - step.at);
     ++next_;
+    lastCentre_.reset();
     if (step.kind == ScriptStep::Kind::Quit) {
       next_ = script_.steps.size();
       h.Quit();
@@ -102,7 +110,7 @@ bool ScriptRunner::CheckPref(const ScriptStep& step, std::string& error) const {
   return false;
 }
 
-bool ScriptRunner::ClickTarget(const std::string& name, host::Vector2& centre, std::string& error) const {
+bool ScriptRunner::ClickTarget(const std::string& name, host::Vector2& centre, std::string& error) {
   host::Host& h = host::Host::Instance();
   host::SceneObject* target = h.Find(name);
   if (!target) {
@@ -124,6 +132,20 @@ bool ScriptRunner::ClickTarget(const std::string& name, host::Vector2& centre, s
   }
   const host::Rect r = rt->ScreenRect();
   centre = {r.x + r.width / 2, r.y + r.height / 2};
+  const host::ScreenInfo& screen = h.Screen();
+  if (centre.x < 0 || centre.y < 0 || centre.x >= static_cast<float>(screen.width) ||
+      centre.y >= static_cast<float>(screen.height)) {
+    error = "control '" + name + "' is off the screen";
+    return false;
+  }
+  // The release comes a frame after the press: a control still sliding in would have left the
+  // point by then. It must stand where it stood at the last frame's look.
+  const bool still = lastCentre_ && lastCentre_->x == centre.x && lastCentre_->y == centre.y;
+  lastCentre_ = centre;
+  if (!still) {
+    error = "control '" + name + "' is moving";
+    return false;
+  }
   // The press goes to what is topmost at the centre: the control itself or a part of it, or,
   // when the control catches no hits of its own, what it lies on (drawn behind it).
   host::SceneObject* top = ui::EventSystem::Current().RaycastTop(centre);

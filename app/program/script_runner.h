@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/program/script.h"
@@ -12,10 +13,13 @@
 // user. The first failed step stops the run.
 //
 // A click, an expect-log and an expect-pref wait for what they name: a click until the control is
-// shown, takes input and is what a press at its centre reaches; an expectation until it holds.
-// Each waits up to the wait limit (seconds of frame time after its own time) and only then fails;
-// the steps after a waiting one wait behind it, so the order stays as written. Frames that come
-// late on a busy machine then move a step later instead of failing it.
+// shown, takes input, stands still on the screen and is what a press at its centre reaches; an
+// expectation until it holds.
+// Each waits up to the wait limit (seconds of frame time after it was due) and only then fails;
+// the steps after a waiting one wait behind it, so the order stays as written, and a step that
+// ran late moves every later step by as much, so the gaps between them stay as written. Frames
+// that come late on a busy machine, or coarse ones, then move the steps later instead of
+// failing them.
 namespace program {
 
 class ScriptRunner {
@@ -46,17 +50,20 @@ class ScriptRunner {
   bool Failed() const { return failed_; }
   // "line N (the step): what went wrong".
   const std::string& Failure() const { return failure_; }
-  // When the last step is due (seconds), so a run can be sized to the script.
+  // When the last step is due as written (seconds), so a run can be sized to the script.
   double EndTime() const { return script_.steps.empty() ? 0 : script_.steps.back().at; }
   double Elapsed() const { return elapsed_; }
 
  private:
   enum class Outcome { Done, NotYet, Failed };
+  // The step's time, moved by the lateness of the steps before it.
+  double Due(const ScriptStep& step) const { return step.at + slip_; }
   // NotYet with the reason it would fail now, for the steps that wait.
   Outcome Run(const ScriptStep& step, std::string& error);
   bool CheckPref(const ScriptStep& step, std::string& error) const;
-  // The press point when the control would receive a press now.
-  bool ClickTarget(const std::string& name, host::Vector2& centre, std::string& error) const;
+  // The press point when the control would receive a press now: shown, taking input, on the
+  // screen, topmost at its centre and standing still since the last look.
+  bool ClickTarget(const std::string& name, host::Vector2& centre, std::string& error);
   void Fail(const ScriptStep& step, const std::string& why);
 
   Script script_;
@@ -64,11 +71,13 @@ class ScriptRunner {
   double waitSeconds_;
   std::size_t next_ = 0;
   double elapsed_ = 0;
+  double slip_ = 0;  // how late the latest step ran, seconds
   bool releasePending_ = false;
   bool releaseInFlight_ = false;  // sent, applied at the start of the next frame
   bool failed_ = false;
   std::string failure_;
   int hookId_ = 0;
+  std::optional<host::Vector2> lastCentre_;  // where the waiting click's control was last seen
   host::LogCapture log_{false};  // every line since the runner was made
 };
 

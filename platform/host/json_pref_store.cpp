@@ -343,10 +343,10 @@ bool JsonFilePrefStore::Save() {
   }
   if (hold_ == Hold::kNotYet) {
     TakeFolder(false);  // a folder taken by another is reported just below
-    // There was no folder at load, so there was no file: one here now was written by another
+    // There was no folder at load, so there was no file: a file here now was written by another
     // instance since (which may have ended and let the lock go). Ours never saw its values.
     struct stat st {};
-    if (hold_ == Hold::kHeld && ::lstat(file_.c_str(), &st) == 0) {
+    if (hold_ == Hold::kHeld && ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
       ::close(lockFd_);
       lockFd_ = -1;
       hold_ = Hold::kOther;

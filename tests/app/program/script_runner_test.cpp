@@ -25,6 +25,16 @@ class Destroyer : public host::Behaviour {
   void Go() { host::Host::Instance().Destroy(&sceneObject()); }
 };
 
+// Slides its control along one pixel a frame while enabled.
+class Slider : public host::Behaviour {
+  HOST_COMPONENT_NO_METHODS(Slider, host::Behaviour)
+ public:
+  void Update() override {
+    auto& rt = ui::RectTransform::Of(sceneObject());
+    rt.AnchoredPosition({rt.AnchoredPosition().x + 1, rt.AnchoredPosition().y});
+  }
+};
+
 class ScriptRunnerTest : public testing_support::HostFixture {
  protected:
   void SetUp() override {
@@ -106,6 +116,12 @@ TEST_F(ScriptRunnerTest, WaitingStepsHoldUntilWhatTheyNameHolds) {
        [this] { button_->GetComponent<ui::Button>()->Interactable(true); }},
       {"a hidden control", "at 0 click Button\n", [this] { button_->SetActive(false); },
        [this] { button_->SetActive(true); }},
+      {"a control off the screen", "at 0 click Button\n",
+       [this] { ui::RectTransform::Of(*button_).AnchoredPosition({0, -5000}); },
+       [this] { ui::RectTransform::Of(*button_).AnchoredPosition({0, 0}); }},
+      // Pressed on the move, the release a frame later would miss it.
+      {"a control sliding in", "at 0 click Button\n", [this] { button_->AddComponent<Slider>(); },
+       [this] { button_->GetComponent<Slider>()->Enabled(false); }},
       {"a line not logged yet", "at 0 expect-log \"late line\"\nat 0 click Button\n", [] {},
        [] { host::Log("late line"); }},
       {"a preference not set yet", "at 0 expect-pref index 3\nat 0 click Button\n",
@@ -126,6 +142,17 @@ TEST_F(ScriptRunnerTest, WaitingStepsHoldUntilWhatTheyNameHolds) {
     EXPECT_FALSE(r.Failed()) << c.what << ": " << r.Failure();
     EXPECT_EQ(counter_->clicks, 1) << c.what;
   }
+}
+
+TEST_F(ScriptRunnerTest, AStepThatRanLateMovesTheLaterOnesByAsMuch) {
+  auto& r = Prepare("at 0 expect-log \"late line\"\nat 1 click Button\n");
+  Step(0.1f, 30);
+  host::Log("late line");  // seen at 3.1 s: the click is due 1 s after that, not at once
+  Step(0.1f, 9);
+  EXPECT_EQ(counter_->clicks, 0);
+  Drive();
+  EXPECT_FALSE(r.Failed()) << r.Failure();
+  EXPECT_EQ(counter_->clicks, 1);
 }
 
 TEST_F(ScriptRunnerTest, AWaitingStepFailsOnlyAtTheWaitLimit) {
@@ -159,7 +186,8 @@ TEST_F(ScriptRunnerTest, StepsWaitForTheirTime) {
   runner.Install();
   Step(0.1f, 9);
   EXPECT_EQ(counter_->clicks, 0);
-  Step(0.1f, 3);
+  // Seen at 1 s, standing still at the next look, pressed, released a frame later.
+  Step(0.1f, 4);
   EXPECT_EQ(counter_->clicks, 1);
   EXPECT_TRUE(runner.Done());
 }
