@@ -1,9 +1,11 @@
 #include "app/program/app_run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/program/asset_folders.h"
 #include "app/program/log_file.h"
@@ -11,6 +13,7 @@
 #include "app/program/run_setup.h"
 #include "app/program/run_summary.h"
 #include "app/program/script_runner.h"
+#include "app/camera/n_camera.h"
 #include "app/capture/gallery_save.h"
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/items.h"
@@ -19,6 +22,7 @@
 #include "framework/audio/canary_template.h"
 #include "platform/ads/sandbox_settings.h"
 #include "platform/camera/camera_option.h"
+#include "platform/camera/capture_texture.h"
 #include "platform/capture/gallery.h"
 #include "platform/capture/share_request.h"
 #include "platform/host/host.h"
@@ -35,6 +39,28 @@ namespace {
 void Back() {
   if (!capture::CurrentShareSheet().Close()) scenes::GoBack();
 }
+
+// Headless frames run ahead of the wall clock while a camera starts in real time: a scan a
+// second of frames after its screen opened could freeze the placeholder. So once per camera
+// texture the run waits (a few seconds at most) for its first picture before the next frame.
+class CameraStartWait {
+ public:
+  void operator()() {
+    NCamera* c = NCamera::Instance();
+    const std::shared_ptr<camera::CaptureTexture> texture = c ? c->activeCameraTexture : nullptr;
+    if (!texture || texture == awaited_.lock() || !texture->IsPlaying()) return;
+    awaited_ = texture;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Taking the picture here is what the frame's camera step does; that step then finds
+    // nothing newer.
+    for (texture->FrameStep(); texture->FramesShown() == 0 && std::chrono::steady_clock::now() < until;
+         texture->FrameStep())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+ private:
+  std::weak_ptr<camera::CaptureTexture> awaited_;
+};
 
 }  // namespace
 
@@ -118,7 +144,7 @@ int RunApp(const Options& options) {
                        : runner        ? 0
                                        : static_cast<int>(kDefaultHeadlessSeconds * options.fps);
     // A device plays in real time: frames are then paced by the wall clock.
-    RunHeadless(host, options, frames, output == "device", [&runner] { return runner->Done(); });
+    RunHeadless(host, options, frames, output == "device", [&runner] { return runner->Done(); }, CameraStartWait());
   }
   if (const int signal = host::QuitSignal()) host::Log("xray: quitting on signal " + std::to_string(signal));
   int status = 0;

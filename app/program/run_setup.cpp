@@ -59,10 +59,12 @@ std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, ren
   return window;
 }
 
-void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done) {
+void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done,
+                 const std::function<void()>& beforeFrame) {
   const float frameSeconds = 1.0f / options.fps;
   const auto begin = std::chrono::steady_clock::now();
   for (int i = 0; !host.QuitRequested() && (frames == 0 ? !done() : i < frames); ++i) {
+    if (beforeFrame) beforeFrame();
     host.Step(frameSeconds);
     if (paced)
       std::this_thread::sleep_until(begin + std::chrono::duration<double>((i + 1) * static_cast<double>(frameSeconds)));

@@ -37,8 +37,10 @@ std::string InstallSound(const Options& options, bool desktop);
 std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed);
 
 // The headless frames at the options' rate: `frames` of them, or until `done` says so when
-// `frames` is 0; paced by the wall clock when something plays in real time.
-void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done);
+// `frames` is 0; paced by the wall clock when something plays in real time. `beforeFrame`, when
+// given, runs before every frame.
+void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done,
+                 const std::function<void()>& beforeFrame = {});
 
 // The renderer's last frame as a PNG; false with `error` set when it cannot be written.
 bool WriteFramePng(const render::Renderer& renderer, const std::string& path, std::string& error);
