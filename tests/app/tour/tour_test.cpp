@@ -195,7 +195,7 @@ TEST_F(TourTest, AFailedExpectationEndsTheRunWithStatusOneAndNamesTheLine) {
   std::ofstream(script) << "at 0.2 expect-pref index 99\nat 0.5 quit\n";
   const tour_test::RunResult r = tour_test::RunProgram(
       XRAY_PROGRAM,
-      {"--headless", "--audio", "silent", "--script", script.string(), "--prefs-dir",
+      {"--headless", "--audio", "silent", "--script", script.string(), "--script-wait", "0.5", "--prefs-dir",
        (fs::path(folder_.Path()) / "prefs").string()},
       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(r.status, 1);
