@@ -51,7 +51,14 @@ bool OneOf(const std::string& text, std::initializer_list<const char*> choices) 
   return false;
 }
 
-bool ValidCamera(const std::string& text) { return camera::ParseCameraOption(text).has_value(); }
+// Empty when the camera choice is valid, else the parser's reason.
+std::string CameraProblem(const std::string& text) {
+  std::string why;
+  if (camera::ParseCameraOption(text, &why)) return {};
+  constexpr std::string_view prefix = "camera: ";
+  if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
+  return why.empty() ? "not a camera" : why;
+}
 
 }  // namespace
 
@@ -100,7 +107,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     } else if (a == "--script-wait") {
       if (!ParseSeconds(value, o.scriptWait)) return bad();
     } else if (a == "--camera") {
-      if (!ValidCamera(value)) return bad();
+      if (const std::string why = CameraProblem(value); !why.empty())
+        return fail("bad value '" + value + "' for --camera: " + why);
       o.camera = value;
     } else if (a == "--audio") {
       if (!OneOf(value, {"auto", "silent", "device", "wav"})) return bad();

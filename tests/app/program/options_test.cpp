@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--frames", "12x"}, "xray: bad value '12x' for --frames"},
                       BadCase{{"--fps", "0"}, "xray: bad value '0' for --fps"},
                       BadCase{{"--frames", "1\n2"}, "xray: bad value '1\\x0a2' for --frames"},
+                      BadCase{{"--camera", "v4l2:/dev/sda"},
+                              "xray: bad value 'v4l2:/dev/sda' for --camera: v4l2 needs a node like /dev/video0, "
+                              "not '/dev/sda'"},
                       BadCase{{"--script-wait", "-1"}, "xray: bad value '-1' for --script-wait"},
                       BadCase{{"--script-wait", "nan"}, "xray: bad value 'nan' for --script-wait"},
                       BadCase{{"--screen", "1080"}, "xray: bad value '1080' for --screen"},
@@ -84,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{{"--screen", "99999x100"}, "xray: bad value '99999x100' for --screen"},
                       BadCase{{"--seed", "-1"}, "xray: bad value '-1' for --seed"},
                       BadCase{{"--seed", "4294967296"}, "xray: bad value '4294967296' for --seed"},
-                      BadCase{{"--camera", "webcam"}, "xray: bad value 'webcam' for --camera"},
+                      BadCase{{"--camera", "webcam"},
+                              "xray: bad value 'webcam' for --camera: unknown camera 'webcam' (use auto, v4l2, "
+                              "v4l2:/dev/videoN, builtin, image:PATH or none)"},
                       BadCase{{"--audio", "loud"}, "xray: bad value 'loud' for --audio"},
                       BadCase{{"--demo", "nope"}, "xray: bad value 'nope' for --demo"},
                       BadCase{{"--png", ""}, "xray: bad value '' for --png"},
