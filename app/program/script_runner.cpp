@@ -35,10 +35,11 @@ void ScriptRunner::Tick() {
   }
   // A step may load a scene, quit or fail; the steps after it wait for their own time. A click
   // holds the next steps back until its release is sent on the next frame, and a step that waits
-  // holds back every step after it. The re-entrancy rule: a step that runs user code (a click's
-  // press is only queued; the back key and a shot run now) may end the run, which the loop sees
-  // through the next step's outcome or the quit flag; no step adds or removes steps.
-  while (next_ < script_.steps.size() && !releasePending_ && Due(script_.steps[next_]) <= elapsed_ + kEpsilon) {
+  // holds back every step after it. The re-entrancy rule: a step that runs app code now (the back
+  // key, a shot; a click's press is only queued for the next frame) may load a scene or quit,
+  // and no later step runs once the host is quitting; no step adds or removes steps.
+  while (next_ < script_.steps.size() && !releasePending_ && !h.QuitRequested() &&
+         Due(script_.steps[next_]) <= elapsed_ + kEpsilon) {
     const ScriptStep& step = script_.steps[next_];
     std::string error;
     const Outcome outcome = Run(step, error);
