@@ -22,6 +22,7 @@ struct Options {
   std::string png;
   std::optional<std::uint32_t> seed;
   std::string script;
+  double scriptWait = 10;  // seconds a step may wait for what it names
   std::string log;
   std::string demo;  // empty: the app
 };

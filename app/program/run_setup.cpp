@@ -27,6 +27,10 @@ const char* EnvOrUnset(const char* name) {
 
 }  // namespace
 
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "xray: %s\n", host::EscapedLogText(message).c_str());
+}
+
 bool DesktopSession() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 void SetUpHost(const Options& options, bool desktop) {
@@ -43,7 +47,7 @@ void SetUpHost(const Options& options, bool desktop) {
 std::string InstallSound(const Options& options, bool desktop) {
   const std::string output = audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
   if (options.audio == "wav" && output != "wav") {
-    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());  // the log has the reason
+    PrintError("could not write " + options.audioWav);  // the log has the reason
     return "";
   }
   return output;
@@ -59,8 +63,8 @@ std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, ren
   auto window = sdl::Window::Open(options.screenWidth, options.screenHeight, windowOptions, &why);
   if (!window) {
     // A window was asked for, or a display named: running unseen instead would look like a hang.
-    std::fprintf(stderr, "xray: no window: %s (DISPLAY=%s, WAYLAND_DISPLAY=%s); --headless runs without one\n",
-                 why.c_str(), EnvOrUnset("DISPLAY"), EnvOrUnset("WAYLAND_DISPLAY"));
+    PrintError("no window: " + why + " (DISPLAY=" + EnvOrUnset("DISPLAY") + ", WAYLAND_DISPLAY=" +
+               EnvOrUnset("WAYLAND_DISPLAY") + "); --headless runs without one");
     failed = true;
     return nullptr;
   }
@@ -76,10 +80,12 @@ void MarkFirstFrame(host::Host& host) {
   });
 }
 
-void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done) {
+void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done,
+                 const std::function<void()>& beforeFrame) {
   const float frameSeconds = 1.0f / options.fps;
   const auto begin = std::chrono::steady_clock::now();
   for (int i = 0; !host.QuitRequested() && (frames == 0 ? !done() : i < frames); ++i) {
+    if (beforeFrame) beforeFrame();
     host.Step(frameSeconds);
     if (paced)
       std::this_thread::sleep_until(begin + std::chrono::duration<double>((i + 1) * static_cast<double>(frameSeconds)));
@@ -100,14 +106,19 @@ int FinishRun(host::Host& host, const Options& options, const render::Renderer& 
   if (!options.png.empty()) {
     std::string error;
     if (!WriteFramePng(renderer, options.png, error)) {
-      std::fprintf(stderr, "xray: %s\n", error.c_str());
+      PrintError(error);
       status = 1;
     }
   }
-  host.Quit();  // tells every behaviour and saves the preferences
+  // Tells every behaviour and saves the preferences (or returns what the save at an earlier
+  // quit, a script's, returned); the log has the reason of a failed save.
+  if (!host.Quit()) {
+    PrintError("the preferences could not be saved");
+    status = 1;
+  }
   if (beforeShutdown) beforeShutdown();
   if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
-    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());
+    PrintError("could not write " + options.audioWav);
     status = 1;
   }
   return status;

@@ -19,6 +19,9 @@ class Window;
 // the headless frame loop and the end of a run.
 namespace program {
 
+// "xray: MESSAGE" on standard error, control bytes of outside text (paths, values) escaped.
+void PrintError(const std::string& message);
+
 // A display to open a window on.
 bool DesktopSession();
 
@@ -40,14 +43,17 @@ std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, ren
 void MarkFirstFrame(host::Host& host);
 
 // The headless frames at the options' rate: `frames` of them, or until `done` says so when
-// `frames` is 0; paced by the wall clock when something plays in real time.
-void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done);
+// `frames` is 0; paced by the wall clock when something plays in real time. `beforeFrame`, when
+// given, runs before every frame.
+void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done,
+                 const std::function<void()>& beforeFrame = {});
 
 // The renderer's last frame as a PNG; false with `error` set when it cannot be written.
 bool WriteFramePng(const render::Renderer& renderer, const std::string& path, std::string& error);
 
 // Ends the run: the --png shot, Quit (behaviours told, preferences saved), `beforeShutdown`,
-// then the sound output (a WAV is finished here). Returns `status`, or 1 when an output failed.
+// then the sound output (a WAV is finished here). Returns `status`, or 1 when an output or the
+// preferences could not be written.
 int FinishRun(host::Host& host, const Options& options, const render::Renderer& renderer, int status,
               const std::function<void()>& beforeShutdown = {});
 

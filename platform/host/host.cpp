@@ -446,12 +446,13 @@ void Host::SetScreen(const ScreenInfo& screen) {
   ++screenVersion_;
 }
 
-void Host::Quit() {
-  if (quitRequested_) return;
+bool Host::Quit() {
+  if (quitRequested_) return quitSaved_;
   quitRequested_ = true;
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
     if (Behaviour* b = behaviours_[i].Get()) CallSafely(*b, "OnApplicationQuit", &Behaviour::OnApplicationQuit);
-  prefs_->Save();
+  quitSaved_ = prefs_->Save();
+  return quitSaved_;
 }
 
 // ---------------------------------------------------------------- services

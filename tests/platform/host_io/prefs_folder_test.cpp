@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "test_files.h"
 
 namespace {
@@ -19,6 +21,7 @@ struct FolderCase {
   const char* name;
   std::optional<std::string> prefsDir, configHome, home;
   std::string expected;  // "~" stands for the account's home folder from the user database
+  const char* refused = nullptr;  // the variable a log line says is refused
 };
 
 const FolderCase kFolderCases[] = {
@@ -27,9 +30,11 @@ const FolderCase kFolderCases[] = {
     {"XDG_CONFIG_HOME", std::nullopt, "/cfg", "/home/u", "/cfg/xray-scanner"},
     {"unset XDG_CONFIG_HOME", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/xray-scanner"},
     {"empty XDG_CONFIG_HOME", std::nullopt, "", "/home/u", "/home/u/.config/xray-scanner"},
-    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/xray-scanner"},
+    {"relative XRAY_PREFS_DIR", "prefs", "/cfg", "/home/u", "/cfg/xray-scanner", "XRAY_PREFS_DIR"},
+    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/xray-scanner", "XDG_CONFIG_HOME"},
     {"unset HOME", std::nullopt, std::nullopt, std::nullopt, "~/.config/xray-scanner"},
-    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/xray-scanner"},
+    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/xray-scanner",
+     "XDG_CONFIG_HOME"},
     {"relative HOME", std::nullopt, std::nullopt, "home/u", "~/.config/xray-scanner"},
 };
 
@@ -45,7 +50,14 @@ TEST(DefaultPrefsFolder, FollowsTheEnvironmentAndFallsBack) {
     env.Set("HOME", c.home);
     std::string expected = c.expected;
     if (expected.rfind("~", 0) == 0) expected = accountHome + expected.substr(1);
+    host::LogCapture log;
     EXPECT_EQ(host::DefaultPrefsFolder(), std::filesystem::path(expected));
+    if (!c.refused) {
+      EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind(std::string(c.refused) + " is not an absolute path", 0), 0u) << log.Lines()[0];
   }
 }
 
