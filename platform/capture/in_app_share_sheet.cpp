@@ -268,7 +268,6 @@ void InAppShareSheet::Show(const ShareRequest& request) {
     return;
   }
   Close();  // a new request replaces one still showing
-  host::Host& h = host::Host::Instance();
   host::SceneObject* root = ui::kit::MakeCanvas("Share Sheet", ui::Canvas::RenderMode::ScreenSpaceOverlay, kSortingOrder);
   auto* view = root->AddComponentWith<ShareSheetView>([&](ShareSheetView& v) {
     v.actions = actions_;
