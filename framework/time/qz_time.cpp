@@ -242,6 +242,10 @@ void QZTime::RemoveAll() {
   self->mustCalibrate = true;
 }
 
+bool QZTime::HasTimer(const QZ::VoidDelegate& timerDelegate) {
+  return Singleton()->timeDictionary.Find(timerDelegate) != nullptr;
+}
+
 QZTime::TimerList QZTime::TimeList() const {
   TimerList out;
   for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)

@@ -151,6 +151,9 @@ class QZTime : public host::Behaviour {
   static void RemoveAll();
   static void RemoveGameTimers();
   static void RemoveGameAndUITimers();
+  // Whether a timer is registered under this delegate (a service that outlives scenes checks
+  // that a screen's RemoveAll left its clock in place).
+  static bool HasTimer(const QZ::VoidDelegate& timerDelegate);
 
   std::vector<TimeInfo> TimeInfoList() const;
 
