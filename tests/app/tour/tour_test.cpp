@@ -103,7 +103,7 @@ class TourTest : public testing::Test {
     const std::string leaks = display.empty() ? "" : "detect_leaks=0";
     const fs::path root = folder_.Path();
     std::vector<std::string> args = front;
-    for (const char* a : {"--audio", "silent", "--seed", "7", "--script"}) args.emplace_back(a);
+    for (const char* a : {"--audio", "silent", "--seed", "14", "--script"}) args.emplace_back(a);
     args.push_back(TourWithShots(root));
     args.insert(args.end(), {"--prefs-dir", (root / "prefs").string(), "--gallery-dir", (root / "gallery").string(),
                              "--log", (root / "log.txt").string()});
