@@ -75,13 +75,13 @@ void QZTime::Update() { Tick(); }
 
 void QZTime::Tick() {
   for (auto& s : timeSpaces) s.Update();
-  // The walk goes over the registries in place. Re-entrancy rule: a callback may add an entry
-  // (it is walked from the tick after the next rebuild, which ends this tick), re-arm one (in
-  // place, counters reset), remove any entry or all of them (inactive at once, so skipped;
-  // what it holds is released at the rebuild) and destroy objects (weak targets are then not
-  // called, being tested right before each call).
-  // Nothing in the registries moves or is reset while `walking` is raised, so the entry a
-  // callback runs from, and the closure it runs in, outlive the call.
+  // The walk goes over the timer records and the flash registry in place. Re-entrancy rule: a
+  // callback may add an entry (it is walked from the tick after the next rebuild, which ends
+  // this tick), re-arm one (in place, its record's counters reset), remove any entry or all of
+  // them (inactive at once, so skipped; what it holds is released at the rebuild) and destroy
+  // objects (weak targets are then not called, being tested right before each call).
+  // Nothing in the registries or the records moves or is reset while `walking` is raised, so
+  // the delegate a callback runs from, and the closure it runs in, outlive the call.
   const std::size_t timers = timerRecords.size();
   const std::size_t flashes = flashDictionary.ListedRange();
   {
