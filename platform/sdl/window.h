@@ -63,6 +63,12 @@ class Window {
  private:
   Window() = default;
   void PresentOnSurface(const render::Framebuffer& framebuffer);
+  // Only the rows the renderer drew again go onto a surface that shows the frame before; true
+  // when that was possible (nothing to show included).
+  bool PresentChangedRows(const render::Framebuffer& framebuffer, SDL_Surface* surface);
+  void KeepSurfacePicture(const SDL_Surface& surface);
+  // The renderer drew the frame in part and what the window shows holds the rest.
+  bool ShowsFrameBefore(const render::Framebuffer& framebuffer) const;
   void StripDrawn(const render::Framebuffer& framebuffer, int y, int rows);
 
   SDL_Window* window_ = nullptr;
@@ -82,6 +88,11 @@ class Window {
   std::vector<std::uint32_t> presented_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   int presents_ = 0;
+  const render::Renderer* source_ = nullptr;  // the installed renderer, whose damage is shown
+  SDL_Surface* shownSurface_ = nullptr;       // the surface a whole frame last went onto
+  int shownWidth_ = 0, shownHeight_ = 0;      // the framebuffer size shown last
+  bool exposed_ = false;                      // the window system lost what the window showed
+  std::vector<SDL_Rect> changedRows_;
 };
 
 }  // namespace sdl
