@@ -160,7 +160,7 @@ constexpr int kWallX = 150, kWallY = 600;
 TEST_F(WindowTest, ShowsTheSceneAndAClickSwitchesTheXrayLook) {
   Start(true);
   Step(1.0f / 60, 3);
-  ASSERT_EQ(window_->Presents(), 3);
+  ASSERT_EQ(window_->Presents(), 1) << "a still scene is shown once; frames that change nothing present nothing";
   const host::Color32 fbWall = renderer_->Target().GetPixel(kWallX, kWallY);
   const host::Color32 shownWall = Presented(kWallX, kWallY);
   EXPECT_GT(fbWall.r, 150);  // the grey photo's bright wall
