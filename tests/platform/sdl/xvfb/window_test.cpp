@@ -178,6 +178,32 @@ TEST_F(WindowTest, ShowsTheSceneAndAClickSwitchesTheXrayLook) {
   EXPECT_GT(xray.b, xray.r);
 }
 
+// A frame that drew a few strips again updates those rows of the window only, and the window
+// then shows what a frame drawn and shown whole shows.
+TEST_F(WindowTest, AFrameDrawnInPartShowsAsTheWholeFrameWould) {
+  Start(true);
+  Step(1.0f / 60, 2);
+  auto shown = [&] {
+    const sdl::Geometry g = window_->CurrentGeometry();
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < g.outputHeight; ++y)
+      for (int x = 0; x < g.outputWidth; ++x) picture.push_back(render::Pack(window_->PresentedPixel(x, y)));
+    return picture;
+  };
+  auto& button = ui::RectTransform::Of(*scene_.scanButton);
+  button.AnchoredPosition(button.AnchoredPosition() + host::Vector2{40, 90});
+  const int presents = window_->Presents();
+  Step(1.0f / 60);
+  ASSERT_FALSE(renderer_->Damage().None());
+  ASSERT_FALSE(renderer_->Damage().Whole());
+  EXPECT_EQ(window_->Presents(), presents + 1);
+  const std::vector<std::uint32_t> inPart = shown();
+  renderer_->Invalidate();
+  Step(1.0f / 60);
+  ASSERT_TRUE(renderer_->Damage().Whole());
+  EXPECT_TRUE(inPart == shown()) << "the rows shown again join the rows kept";
+}
+
 TEST_F(WindowTest, HeadlessFramesAreIdenticalToWindowedOnes) {
   std::vector<std::uint32_t> windowed, headless;
   host::Vector2 click;
