@@ -54,6 +54,7 @@ void Renderer::KeyFrame(FrameKey& key, std::span<const ImageEffect* const> effec
                         bool grey) const {
   key.background = background;
   key.grey = grey;
+  key.greyFastPath = greyFastPath_;
   key.screenVersion = host::Host::Instance().ScreenVersion();
   key.stripRows = stripRows_;
   key.effects.assign(effects.begin(), effects.end());

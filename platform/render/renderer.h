@@ -89,14 +89,14 @@ class Renderer {
   // What the frame before drew, to tell what changed.
   struct FrameKey {
     std::uint32_t background = 0;
-    bool grey = false;
+    bool grey = false, greyFastPath = false;
     int screenVersion = -1;
     int stripRows = 0;
     std::vector<const ImageEffect*> effects;
     std::vector<float> probes;  // the effects' colours for a fixed set of inputs
     std::array<std::uint32_t, 256> table{};
     bool SameLook(const FrameKey& o) const {
-      return background == o.background && grey == o.grey && screenVersion == o.screenVersion &&
+      return background == o.background && grey == o.grey && greyFastPath == o.greyFastPath && screenVersion == o.screenVersion &&
              stripRows == o.stripRows &&
              effects == o.effects && probes == o.probes && table == o.table;
     }
