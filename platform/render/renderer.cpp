@@ -32,8 +32,9 @@ Renderer* Renderer::Current() { return current; }
 
 namespace {
 
-// Inputs the effects are tried on to tell whether they changed: a grid through the colour cube
-// and every grey level. Effects are smooth in their parameters, so a change shows here.
+// Inputs the effects before the chain's table are tried on to tell whether they changed: a grid
+// through the colour cube and every grey level. Effects are smooth in their parameters, so a
+// change shows here. (From the table on, the table itself is compared.)
 const std::vector<Rgb>& Probes() {
   static const std::vector<Rgb> probes = [] {
     std::vector<Rgb> p;
@@ -59,9 +60,12 @@ void Renderer::KeyFrame(FrameKey& key, std::span<const ImageEffect* const> effec
   key.stripRows = stripRows_;
   key.effects.assign(effects.begin(), effects.end());
   key.probes.clear();
-  if (!effects.empty())
+  // The effects the table does not stand for: those before the first that needs luminance only.
+  std::size_t split = 0;
+  while (split < effects.size() && !effects[split]->DependsOnlyOnLuminance()) ++split;
+  if (split > 0)
     for (const Rgb& c : Probes()) {
-      const Rgb out = ApplySequentially(effects, c);
+      const Rgb out = ApplySequentially(effects.first(split), c);
       key.probes.insert(key.probes.end(), {out.r, out.g, out.b});
     }
   key.table = chain_.Table();

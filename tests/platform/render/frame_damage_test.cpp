@@ -162,6 +162,8 @@ TEST_F(DamageScene, EveryKindOfChangeRedrawsToTheFullPicture) {
       {"effect off", [](DamageScene& s) { s.grey_->Enabled(false); }, true},
       {"effect on", [](DamageScene& s) { s.grey_->Enabled(true); }, true},
       {"effect parameter", [](DamageScene& s) { s.grey_->fade = 0.5f; }, true},
+      // Now the effect runs per pixel (no longer a luminance table).
+      {"per-pixel effect's parameter", [](DamageScene& s) { s.grey_->fade = 0.7f; }, true},
       {"resize", [](DamageScene&) { host::Host::Instance().Screen().height = kHeight - 16; }, true},
       {"screen changes at the same size",
        [](DamageScene&) {
