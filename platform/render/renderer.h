@@ -96,12 +96,13 @@ class Renderer {
     std::vector<float> probes;  // the effects' colours for a fixed set of inputs
     std::array<std::uint32_t, 256> table{};
     bool SameLook(const FrameKey& o) const {
-      return background == o.background && grey == o.grey && greyFastPath == o.greyFastPath && screenVersion == o.screenVersion &&
-             stripRows == o.stripRows &&
-             effects == o.effects && probes == o.probes && table == o.table;
+      return background == o.background && grey == o.grey && greyFastPath == o.greyFastPath &&
+             screenVersion == o.screenVersion && stripRows == o.stripRows && effects == o.effects &&
+             probes == o.probes && table == o.table;
     }
   };
-  void KeyFrame(FrameKey& key, std::span<const ImageEffect* const> effects, std::uint32_t background, bool grey) const;
+  void KeyFrame(FrameKey& key, std::span<const ImageEffect* const> effects, std::uint32_t background,
+                bool grey) const;
   FrameKey key_, lastKey_;
   std::vector<DrawList::Key> cameraKeys_, overlayKeys_, lastCameraKeys_, lastOverlayKeys_;
   FrameDamage damage_;

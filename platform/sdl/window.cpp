@@ -157,7 +157,11 @@ void Window::PumpEvents() {
   const Geometry g = CurrentGeometry();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed_ = true;
+    // The window system may have lost or rescaled what the window shows: the next present is whole.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+      exposed_ = true;
     switch (input_.Handle(e, g, ui::EventSystem::Current())) {
       case InputTranslator::Action::Back:
         if (onBack) onBack();

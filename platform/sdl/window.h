@@ -91,7 +91,7 @@ class Window {
   const render::Renderer* source_ = nullptr;  // the installed renderer, whose damage is shown
   SDL_Surface* shownSurface_ = nullptr;       // the surface a whole frame last went onto
   int shownWidth_ = 0, shownHeight_ = 0;      // the framebuffer size shown last
-  bool exposed_ = false;                      // the window system lost what the window showed
+  bool exposed_ = false;                      // what the window shows was lost or resized
   std::vector<SDL_Rect> changedRows_;
 };
 
