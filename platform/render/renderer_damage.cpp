@@ -36,8 +36,20 @@ void FrameDamage::Compare(std::span<const DrawList::Key> before, std::span<const
   while (tail < before.size() - head && tail < now.size() - head &&
          before[before.size() - 1 - tail] == now[now.size() - 1 - tail])
     ++tail;
-  for (std::size_t i = head; i < before.size() - tail; ++i) Add(before[i].bounds);
-  for (std::size_t i = head; i < now.size() - tail; ++i) Add(now[i].bounds);
+  const auto oldMiddle = before.subspan(head, before.size() - head - tail);
+  const auto newMiddle = now.subspan(head, now.size() - head - tail);
+  if (oldMiddle.size() == newMiddle.size()) {
+    // Draw for draw: where the two agree, the draws over any pixel outside the damage are the
+    // same ones in the same order.
+    for (std::size_t i = 0; i < oldMiddle.size(); ++i)
+      if (!(oldMiddle[i] == newMiddle[i])) {
+        Add(oldMiddle[i].bounds);
+        Add(newMiddle[i].bounds);
+      }
+    return;
+  }
+  for (const DrawList::Key& k : oldMiddle) Add(k.bounds);
+  for (const DrawList::Key& k : newMiddle) Add(k.bounds);
 }
 
 void FrameDamage::Runs(std::vector<RowRun>& out) const {

@@ -22,9 +22,10 @@ class FrameDamage {
   void Begin(int height, int stripRows);
   void All();
   void Add(PixelRect r);
-  // Damages the bounds (old and new) of the draws in which the two lists differ: the run they
-  // share at the start and the run they share at the end are kept, the rest is damaged. A pixel
-  // outside the damage is covered by the same draws in the same order in both.
+  // Damages the bounds (old and new) of the draws in which the two lists differ: the runs they
+  // share at the start and at the end are kept; between them, lists of one length are compared
+  // draw for draw, others damage every draw there. A pixel outside the damage is covered by the
+  // same draws in the same order in both.
   void Compare(std::span<const DrawList::Key> before, std::span<const DrawList::Key> now);
 
   int Strips() const { return static_cast<int>(strips_.size()); }

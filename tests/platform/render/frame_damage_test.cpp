@@ -115,6 +115,44 @@ class DamageScene : public testing_support::HostFixture {
   ui::Text* label_ = nullptr;
 };
 
+// Draw lists of one frame and the next, and the strips (ten rows each) the change damages.
+TEST(FrameDamage, DamagesTheStripsOfTheDrawsThatDiffer) {
+  // A draw named by a number, over rows [y, y + rows).
+  auto draw = [](int id, int y, int rows) {
+    render::DrawList::Key k;
+    k.kind = 1;
+    k.colour[0] = static_cast<float>(id);
+    k.bounds = {0, y, 10, rows};
+    return k;
+  };
+  const auto a = draw(1, 0, 10), b = draw(2, 20, 10), c = draw(3, 40, 10), d = draw(4, 80, 10);
+  const auto x = draw(5, 60, 5), bMoved = draw(2, 30, 10), aRecoloured = draw(9, 0, 10);
+  using List = std::vector<render::DrawList::Key>;
+  struct Case {
+    const char* what;
+    List before, now;
+    const char* strips;  // one character a strip: 1 damaged
+  };
+  const Case cases[] = {
+      {"nothing changed", {a, b, c, d}, {a, b, c, d}, "0000000000"},
+      {"one moved", {a, b, c, d}, {a, bMoved, c, d}, "0011000000"},
+      {"first and last changed, the ones between kept", {a, b, c, d}, {aRecoloured, b, c, draw(4, 90, 10)}, "1000000011"},
+      {"one added between", {a, b, c, d}, {a, b, x, c, d}, "0000001000"},
+      {"one removed", {a, b, c, d}, {a, c, d}, "0010000000"},
+      {"added at the end", {a}, {a, d}, "0000000010"},
+      {"all gone", {a, d}, {}, "1000000010"},
+      {"one added and another changed", {a, b, c}, {aRecoloured, x, b, c}, "1000001000"},
+  };
+  for (const Case& t : cases) {
+    render::FrameDamage damage;
+    damage.Begin(100, 10);
+    damage.Compare(t.before, t.now);
+    std::string got;
+    for (int i = 0; i < damage.Strips(); ++i) got += damage.Strip(i) ? '1' : '0';
+    EXPECT_EQ(got, t.strips) << t.what;
+  }
+}
+
 TEST_F(DamageScene, FirstFrameIsDrawnWholeAndAStillOneDrawsNothing) {
   Frame();
   EXPECT_TRUE(renderer_->Damage().Whole());
