@@ -89,8 +89,11 @@ App& TheApp() {
   return app;
 }
 
-// Times frames one by one; reports the median and the worst, and allocations per frame.
+// Times frames one by one; reports the median and the worst, allocations per frame, and the
+// share of the frame's rows drawn (frames draw only what changed).
 void MeasureFrames(benchmark::State& state) {
+  const render::Renderer& renderer = *TheApp().renderer;
+  const std::uint64_t stripsBefore = renderer.StripsDrawn();
   std::vector<double> ms;
   ms.reserve(kMeasuredFrames);
   host::Host& h = host::Host::Instance();
@@ -115,6 +118,8 @@ void MeasureFrames(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(ms.size());
   state.counters["steady_allocs_per_frame"] =
       static_cast<double>(steadyAllocs) / static_cast<double>(ms.size() - half);
+  state.counters["drawn_share"] = static_cast<double>(renderer.StripsDrawn() - stripsBefore) /
+                                  (static_cast<double>(ms.size()) * std::max(1, renderer.Damage().Strips()));
 }
 
 #define SCREEN_BENCH(Name, ...)                 \
