@@ -5,12 +5,15 @@
 
 #include "platform/host/callback_guard.h"
 #include "platform/host/host.h"
+#include "platform/host/kept_service.h"
 #include "platform/host/log.h"
 
 HOST_METHODS(QZTime)
 
 host::Ref<host::SceneObject> QZTime::parentObject;
 host::Ref<QZTime> QZTime::singleton_;
+
+const host::StaticReset QZTime::resetStatics_{&QZTime::ResetStatics};
 
 void QZTime::ResetStatics() {
   parentObject = nullptr;
@@ -19,13 +22,7 @@ void QZTime::ResetStatics() {
 
 QZTime* QZTime::Singleton() {
   if (QZTime* t = singleton_.Get(); t && parentObject.Get()) return t;
-  host::Host& host = host::Host::Instance();
-  host::Host::AddStaticReset(&QZTime::ResetStatics);
-  host::SceneObject* object = host.CreateObject("QZ Time");
-  parentObject = object;
-  host.KeepAcrossSceneLoads(object);
-  QZTime* time = object->AddComponent<QZTime>();
-  singleton_ = time;
+  QZTime* time = host::MakeKeptService("QZ Time", parentObject, singleton_);
   time->Initialize();
   return time;
 }

@@ -8,6 +8,7 @@
 #include "framework/time/qz_shared.h"
 #include "platform/host/component.h"
 #include "platform/host/scene_object.h"
+#include "platform/host/reset_static.h"
 
 // The system's clock and main loop: four separately scalable and pausable time spaces, and the
 // timers and flashes that run in them. A scene-object singleton ("QZ Time") that survives scene
@@ -199,6 +200,7 @@ class QZTime : public host::Behaviour {
   static int IndexOf(TimeSpaceType type);
   TimeSpace* SpaceOf(TimeSpaceType type) { return &timeSpaces[IndexOf(type)]; }
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
 
   static host::Ref<host::SceneObject> parentObject;
   static host::Ref<QZTime> singleton_;  // design name: _Singleton

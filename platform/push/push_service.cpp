@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 
 namespace push {
@@ -26,11 +27,7 @@ struct State {
   bool hasLast = false;
 };
 
-State& Service() {
-  static State state;
-  host::Host::AddStaticReset([] { Service() = State{}; });
-  return state;
-}
+State& Service() { return host::ResetStatic<State>(); }
 
 void CheckSchedule() {
   State& s = Service();
