@@ -1,6 +1,7 @@
 #include "app/program/run_setup.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +42,12 @@ void SetUpHost(const Options& options, bool desktop) {
   host.Screen().width = options.screenWidth;
   host.Screen().height = options.screenHeight;
   host.Screen().safeArea = {0, 0, static_cast<float>(options.screenWidth), static_cast<float>(options.screenHeight)};
-  if (options.seed) host.Random().InitState(static_cast<int>(*options.seed));
+  if (options.seed) {
+    host.Random().InitState(static_cast<int>(*options.seed));
+    // The music's stream follows the seed too, but apart from the app's draws.
+    constexpr std::uint32_t kAudioSeedOffset = 0x5EED;  // unsigned: wraps instead of overflowing
+    host.AudioRandom().InitState(static_cast<int>(*options.seed + kAudioSeedOffset));
+  }
 }
 
 std::string InstallSound(const Options& options, bool desktop) {

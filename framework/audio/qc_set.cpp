@@ -7,5 +7,5 @@ std::optional<QCSet::QCMiniClip> QCSet::RandomClipForTrack(QZCanary::TrackType t
   for (const QCMiniClip& c : clips)
     if (c.track == trackType) forTrack.push_back(c);
   if (forTrack.empty()) return std::nullopt;
-  return QZDice::TrueRandomMemberOf(forTrack, false);
+  return QZDice::TrueRandomMemberOf(host::Host::Instance().AudioRandom(), forTrack, false);
 }

@@ -37,7 +37,7 @@ audio::AudioSource* QCSoundData::Start(const audio::ClipPtr& clip, host::Vector2
   if (source) {
     source->Volume(volume);
     source->Clip(clip);
-    source->Pitch(randomPitch ? 0.75f + 0.5f * host::Host::Instance().Random().Value() : 1.0f);
+    source->Pitch(randomPitch ? 0.75f + 0.5f * host::Host::Instance().AudioRandom().Value() : 1.0f);
     source->Play();
     source->transform().Position({position.x, position.y, audio::MainCameraPosition().z});
   }

@@ -63,7 +63,7 @@ void QZCanary::initialize_() {
   fadeOutList.clear();
   const std::vector<QCSet*> sets = Sets();
   if (!sets.empty()) {
-    currentSet = QZDice::TrueRandomMemberOf(sets);
+    currentSet = QZDice::TrueRandomMemberOf(host::Host::Instance().AudioRandom(), sets);
     ExecuteNextBar();
   }
   MuteNow();
@@ -175,7 +175,7 @@ void QZCanary::AutoChangeToNewSet() {
   }
   // No successor at all: the current set plays on, bar after bar.
   if (candidates.empty()) return;
-  currentSet = QZDice::TrueRandomMemberOf(candidates, false);
+  currentSet = QZDice::TrueRandomMemberOf(host::Host::Instance().AudioRandom(), candidates, false);
 }
 
 void QZCanary::RecalibrateTimers() {
@@ -260,7 +260,7 @@ void QZCanary::PlayRenderedMusicNow(const std::string& trackName, float fadeIn, 
 void QZCanary::PlayMapMusic() {
   if (std::find(mapMusics.begin(), mapMusics.end(), currentRenderTrackId) != mapMusics.end()) return;
   if (mapMusics.empty()) return;
-  const int at = QZDice::RegularRange(0, static_cast<int>(mapMusics.size()));
+  const int at = QZDice::RegularRange(host::Host::Instance().AudioRandom(), 0, static_cast<int>(mapMusics.size()));
   PlayRenderedMusicNow(mapMusics[static_cast<std::size_t>(at)], 3, 3);
 }
 

@@ -67,8 +67,11 @@ class QZDiceOf {
 
   // From startIndex up to endIndex - 1; startIndex for an empty or reversed range.
   static int RegularRange(int startIndex, int endIndex) {
-    const float randValue = host::Host::Instance().Random().Value();
-    return Range(startIndex, endIndex, randValue);
+    return RegularRange(host::Host::Instance().Random(), startIndex, endIndex);
+  }
+  // The same from a given stream (the music draws from its own).
+  static int RegularRange(host::Random& random, int startIndex, int endIndex) {
+    return Range(startIndex, endIndex, random.Value());
   }
   static int SeededRange(int startIndex, int endIndex) {
     return Range(startIndex, endIndex, NextValue());
@@ -81,8 +84,12 @@ class QZDiceOf {
   // 0 for a list of one, without a draw; 0 for an empty list too (after a draw).
   template <class List>
   static int TrueRandomIndexOf(const List& list) {
+    return TrueRandomIndexOf(host::Host::Instance().Random(), list);
+  }
+  template <class List>
+  static int TrueRandomIndexOf(host::Random& random, const List& list) {
     const int count = static_cast<int>(std::size(list));
-    return count == 1 ? 0 : RegularRange(0, count);
+    return count == 1 ? 0 : RegularRange(random, 0, count);
   }
   template <class List>
   static int SeededRandomIndexOf(const List& list) {
@@ -93,13 +100,21 @@ class QZDiceOf {
   // An empty list gives T{} (none) and draws nothing.
   template <class T>
   static T TrueRandomMemberOf(std::vector<T>& list, bool removeAfterCheck = false) {
-    if (list.empty()) return T{};
-    return TakeAt(list, TrueRandomIndexOf(list), removeAfterCheck);
+    return TrueRandomMemberOf(host::Host::Instance().Random(), list, removeAfterCheck);
   }
   template <class T>
   static T TrueRandomMemberOf(const std::vector<T>& list) {
+    return TrueRandomMemberOf(host::Host::Instance().Random(), list);
+  }
+  template <class T>
+  static T TrueRandomMemberOf(host::Random& random, std::vector<T>& list, bool removeAfterCheck = false) {
     if (list.empty()) return T{};
-    return list[static_cast<std::size_t>(TrueRandomIndexOf(list))];
+    return TakeAt(list, TrueRandomIndexOf(random, list), removeAfterCheck);
+  }
+  template <class T>
+  static T TrueRandomMemberOf(host::Random& random, const std::vector<T>& list) {
+    if (list.empty()) return T{};
+    return list[static_cast<std::size_t>(TrueRandomIndexOf(random, list))];
   }
   template <class T>
   static T SeededRandomMemberOf(std::vector<T>& list, bool removeAfterCheck = false) {

@@ -125,6 +125,8 @@ class Host {
   void SetScreen(const ScreenInfo& screen);
   int ScreenVersion() const { return screenVersion_; }
   host::Random& Random() { return random_; }
+  // The music's own draws: how many bars it has drawn must not shift what the app draws.
+  host::Random& AudioRandom() { return audioRandom_; }
   host::Clock& Clock() { return clock_; }
   PrefStore& Prefs() { return *prefs_; }
   void SetPrefs(std::unique_ptr<PrefStore> store);
@@ -198,6 +200,7 @@ class Host {
   ScreenInfo screen_;
   int screenVersion_ = 0;
   host::Random random_;
+  host::Random audioRandom_;
   host::Clock clock_;
   std::unique_ptr<PrefStore> prefs_;
   std::unique_ptr<UrlOpener> urlOpener_;

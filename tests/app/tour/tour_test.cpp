@@ -97,15 +97,17 @@ testing::AssertionResult InOrder(const std::vector<std::string>& lines, const st
 
 class TourTest : public testing::Test {
  protected:
-  tour_test::RunResult Run(const std::vector<std::string>& front, const std::string& display,
-                           const char* seed = "7") {
+  // The seed of every tour: it fixes which ads the offline networks show, whatever the frame rate.
+  static constexpr const char* kSeed = "1";
+
+  tour_test::RunResult Run(const std::vector<std::string>& front, const std::string& display) {
     // In a sanitizer build, a window run's leak report would list what the X and D-Bus
     // libraries that SDL loads (and unloads, leaving the frames unnamed) keep for the process's
     // life; the headless run checks the app's own leaks.
     const std::string leaks = display.empty() ? "" : "detect_leaks=0";
     const fs::path root = folder_.Path();
     std::vector<std::string> args = front;
-    for (const char* a : {"--audio", "silent", "--seed", seed, "--script"}) args.emplace_back(a);
+    for (const char* a : {"--audio", "silent", "--seed", kSeed, "--script"}) args.emplace_back(a);
     args.push_back(TourWithShots(root));
     args.insert(args.end(), {"--prefs-dir", (root / "prefs").string(), "--gallery-dir", (root / "gallery").string(),
                              "--log", (root / "log.txt").string()});
@@ -180,10 +182,9 @@ class TourTest : public testing::Test {
 TEST_F(TourTest, HeadlessTourWalksTheWholeApp) { CheckTheTour(Run({"--headless"}, "")); }
 
 // Coarse frames come late for every step placed just after its event: the steps wait for it.
-// Which network shows a forced ad is drawn from the generator the music draws its clips from, so
-// it depends on how many bars passed before the screen asked; at 3 frames a second the screens
-// open later than at 60, and the seed is one whose draws give the tour's ads at that rate.
-TEST_F(TourTest, HeadlessTourAtThreeFramesASecond) { CheckTheTour(Run({"--headless", "--fps", "3"}, "", "9")); }
+// The seed is the same: the music draws from its own stream, so the frame rate does not change
+// which network shows a forced ad.
+TEST_F(TourTest, HeadlessTourAtThreeFramesASecond) { CheckTheTour(Run({"--headless", "--fps", "3"}, "")); }
 
 TEST_F(TourTest, TheSameTourInAWindow) {
   sdl_test::XvfbServer x;

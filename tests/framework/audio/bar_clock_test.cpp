@@ -166,7 +166,7 @@ TEST_F(BarClockTest, ASetWithoutSuccessorsKeepsReplayingItself) {
       AddSet(o, Set::Set1, {}, 0.5f, Marker(1));
       AddSet(o, Set::Set2, {Set::Set9}, 0.5f, Marker(1));
     });
-    H().Random().OverrideValue([start] { return start == Set::Set1 ? 0.0f : 1.0f; });
+    H().AudioRandom().OverrideValue([start] { return start == Set::Set1 ? 0.0f : 1.0f; });
     QZCanary* c = QZCanary::Singleton();
     EXPECT_EQ(c->currentSet->type, start);
     log_.Clear();
@@ -200,13 +200,47 @@ TEST_F(BarClockTest, TracksWithoutAClipInABarRingOn) {
     AddSet(o, Set::Set1, {Set::Set2}, 1, {{Track::Topaz, longTopaz}});
     AddSet(o, Set::Set2, {Set::Set1}, 1, Marker(1));
   });
-  H().Random().OverrideValue([] { return 1.0f; });  // draws Set2: the first bar is Set1's
+  H().AudioRandom().OverrideValue([] { return 1.0f; });  // draws Set2: the first bar is Set1's
   QZCanary* c = QZCanary::Singleton();
   QZCanary::StartMusic();
   Seconds(1.5f);  // Set2's bar: Topaz has nothing new and its 3-second clip goes on
   audio::AudioSource* topaz = c->TrackOf(Track::Topaz)->CurrentAudioSource();
   EXPECT_EQ(topaz->Clip(), longTopaz);
   EXPECT_TRUE(topaz->IsPlaying());
+}
+
+// The app's draws (which ad network, say) follow its seed alone: however many bars, set changes
+// and pitched effects the music drew before, the host's stream gives the same values.
+TEST_F(BarClockTest, TheMusicsDrawsLeaveTheAppsStreamAlone) {
+  auto appDraws = [this](float musicSeconds) {
+    SetUp();
+    RegisterCanary([](host::SceneObject& o, QZCanary&) {
+      const auto clips = [](float h) {
+        auto clip = audio::AudioClip::FromSamples("other", 1, 48000, {h, 0, 0, 0});
+        auto marker = Marker(h);
+        marker.push_back({Track::Ruby, clip});
+        return marker;
+      };
+      AddSet(o, Set::Set1, {Set::Set2, Set::Set3}, 0.5f, clips(1));
+      AddSet(o, Set::Set2, {Set::Set1, Set::Set3}, 0.5f, clips(0.5f));
+      AddSet(o, Set::Set3, {}, 0.5f, clips(0.25f), true);
+    });
+    H().Random().InitState(7);
+    H().AudioRandom().InitState(8);
+    QZCanary::Singleton();
+    QZCanary::StartMusic();
+    host::SceneObject* holder = H().CreateObject("effects");
+    QCSoundData* effects = AddSoundData(*holder);
+    effects->Initialize();
+    Seconds(musicSeconds);
+    if (musicSeconds > 0) effects->PlaySoundById("NormalClick", {0, 0}, true);
+    std::vector<float> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(H().Random().Value());
+    return draws;
+  };
+  const std::vector<float> quiet = appDraws(0);
+  EXPECT_EQ(appDraws(30), quiet);
+  EXPECT_EQ(appDraws(2.5f), quiet);
 }
 
 }  // namespace

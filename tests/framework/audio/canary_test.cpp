@@ -205,11 +205,11 @@ TEST_F(CanaryTest, MapMusicStartsOnlyWhenNoMapPiecePlays) {
   c->PlayMapMusic();
   EXPECT_EQ(c->currentRenderTrackId, "Overworld2");
   QZCanary::PlayRenderedMusic("A");
-  H().Random().OverrideValue([] { return 0.0f; });
+  H().AudioRandom().OverrideValue([] { return 0.0f; });
   c->PlayMapMusic();
   EXPECT_EQ(c->currentRenderTrackId, "Overworld1");
   QZCanary::Mute();
-  H().Random().OverrideValue([] { return 1.0f; });
+  H().AudioRandom().OverrideValue([] { return 1.0f; });
   c->PlayMapMusic();
   EXPECT_EQ(c->currentRenderTrackId, "Overworld2");
   // The fourth piece is on the first rendered track again, fading in over 3 s.

@@ -85,7 +85,7 @@ TEST_F(SoundDataTest, RandomPitchStaysInItsRange) {
   };
   for (Case c : {Case{false, 0.3f, 1.0f}, Case{true, 0, 0.75f}, Case{true, 1, 1.25f},
                  Case{true, 0.5f, 1.0f}}) {
-    H().Random().OverrideValue([&c] { return c.draw; });
+    H().AudioRandom().OverrideValue([&c] { return c.draw; });
     audio::AudioSource* s = data->PlaySound("click", {0, 0}, c.random, 0.7f);
     EXPECT_FLOAT_EQ(s->Pitch(), c.pitch);
     EXPECT_FLOAT_EQ(s->Volume(), 0.7f);
