@@ -8,9 +8,9 @@
 
 namespace camera::kernels {
 
-void ShadeLevelsGeneric(std::uint8_t* level, const std::uint8_t* shade, int count) {
+void ShadeLevelsGeneric(const std::uint8_t* level, const std::uint8_t* shade, std::uint8_t* out, int count) {
   for (int i = 0; i < count; ++i)
-    level[i] = static_cast<std::uint8_t>(level[i] * (256 - shade[i]) >> 8);
+    out[i] = static_cast<std::uint8_t>(level[i] * (256 - shade[i]) >> 8);
 }
 
 void FinishRowGeneric(const std::uint32_t* src, std::uint32_t* dst, std::uint8_t* luma, int count,
@@ -28,7 +28,7 @@ void FinishRowGeneric(const std::uint32_t* src, std::uint32_t* dst, std::uint8_t
 
 #define QZ_AVX2 __attribute__((target("avx2")))
 
-QZ_AVX2 void ShadeLevelsAvx2(std::uint8_t* level, const std::uint8_t* shade, int count) {
+QZ_AVX2 void ShadeLevelsAvx2(const std::uint8_t* level, const std::uint8_t* shade, std::uint8_t* out, int count) {
   const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi16(256);
   int i = 0;
   for (; i + 32 <= count; i += 32) {
@@ -39,9 +39,9 @@ QZ_AVX2 void ShadeLevelsAvx2(std::uint8_t* level, const std::uint8_t* shade, int
         _mm256_mullo_epi16(_mm256_unpacklo_epi8(v, zero), _mm256_sub_epi16(full, _mm256_unpacklo_epi8(s, zero))), 8);
     const __m256i hi = _mm256_srli_epi16(
         _mm256_mullo_epi16(_mm256_unpackhi_epi8(v, zero), _mm256_sub_epi16(full, _mm256_unpackhi_epi8(s, zero))), 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(level + i), _mm256_packus_epi16(lo, hi));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_packus_epi16(lo, hi));
   }
-  ShadeLevelsGeneric(level + i, shade + i, count - i);
+  ShadeLevelsGeneric(level + i, shade + i, out + i, count - i);
 }
 
 namespace {

@@ -5,10 +5,10 @@
 // brightness bytes, and the last pass that writes a frame row, its noise and its luminance.
 namespace camera::kernels {
 
-// level[i] = level[i] (256 - shade[i]) >> 8, shade in 0..255.
-using ShadeLevelsFn = void (*)(std::uint8_t* level, const std::uint8_t* shade, int count);
-void ShadeLevelsGeneric(std::uint8_t* level, const std::uint8_t* shade, int count);
-void ShadeLevelsAvx2(std::uint8_t* level, const std::uint8_t* shade, int count);
+// out[i] = level[i] (256 - shade[i]) >> 8, shade in 0..255.
+using ShadeLevelsFn = void (*)(const std::uint8_t* level, const std::uint8_t* shade, std::uint8_t* out, int count);
+void ShadeLevelsGeneric(const std::uint8_t* level, const std::uint8_t* shade, std::uint8_t* out, int count);
+void ShadeLevelsAvx2(const std::uint8_t* level, const std::uint8_t* shade, std::uint8_t* out, int count);
 ShadeLevelsFn ShadeLevels();
 
 // Four signed bytes a pixel of sensor noise (R, G, B, A). Noise tables put 127 in the alpha

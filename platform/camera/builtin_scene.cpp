@@ -375,11 +375,7 @@ void BuiltinScene::ComposeRow(const RowContext& c, int fy, Frame& out) const {
   static const kernels::FinishRowFn finish = kernels::FinishRow();
   const std::uint8_t* wall = wall_.data() + static_cast<std::size_t>(fy + c.wallY) * static_cast<std::size_t>(wallWidth_) +
                              static_cast<std::size_t>(c.wallX);
-  if (c.hand) {
-    std::memcpy(level.data(), wall, kWidth);
-    c.hand->ShadeRow(fy, c.handX, c.handY, level.data(), kWidth, shade);
-    wall = level.data();
-  }
+  if (c.hand) wall = c.hand->ShadeRow(fy, c.handX, c.handY, wall, level.data(), kWidth, shade);
   expand(wall, colour.data(), kWidth, wallTint_);
   if (c.hand) c.hand->PasteRow(fy, c.handX, c.handY, colour.data(), kWidth);
   const std::uint32_t seed = Hash(c.frameSeed ^ static_cast<std::uint32_t>(fy) * 40503u);

@@ -135,12 +135,17 @@ TurnedHand TurnedHand::Make(const BuiltinSprite& hand, const SpritePlacement& ha
   return t;
 }
 
-void TurnedHand::ShadeRow(int fy, int dx, int dy, std::uint8_t* level, int width, kernels::ShadeLevelsFn shade) const {
+const std::uint8_t* TurnedHand::ShadeRow(int fy, int dx, int dy, const std::uint8_t* wall, std::uint8_t* scratch,
+                                         int width, kernels::ShadeLevelsFn shade) const {
   const int r = fy - dy - shadeY0_;
-  if (r < 0 || r >= static_cast<int>(shadeRows_.size())) return;
+  if (r < 0 || r >= static_cast<int>(shadeRows_.size())) return wall;
   const ShadeRun& run = shadeRows_[static_cast<std::size_t>(r)];
   const int from = std::max(0, run.x + dx), to = std::min(width, run.x + dx + run.count);
-  if (from < to) shade(level + from, shade_.data() + run.at + (from - run.x - dx), to - from);
+  if (from >= to) return wall;
+  std::memcpy(scratch, wall, static_cast<std::size_t>(from));
+  shade(wall + from, shade_.data() + run.at + (from - run.x - dx), scratch + from, to - from);
+  std::memcpy(scratch + to, wall + to, static_cast<std::size_t>(width - to));
+  return scratch;
 }
 
 void TurnedHand::PasteRow(int fy, int dx, int dy, std::uint32_t* row, int width) const {

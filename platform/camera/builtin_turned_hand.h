@@ -26,9 +26,11 @@ class TurnedHand {
   static TurnedHand Make(const BuiltinSprite& hand, const SpritePlacement& handPlace, const BuiltinSprite& shadow,
                          const SpritePlacement& shadowPlace);
 
-  // Darkens frame row `fy` of the wall's brightness (`width` bytes) where the shadow falls, the
-  // layers moved by (dx, dy) frame pixels.
-  void ShadeRow(int fy, int dx, int dy, std::uint8_t* level, int width, kernels::ShadeLevelsFn shade) const;
+  // Frame row `fy` of the wall's brightness (`width` bytes) darkened where the shadow falls, the
+  // layers moved by (dx, dy) frame pixels: `wall` itself where no shadow falls on the row, else
+  // `scratch`, filled.
+  const std::uint8_t* ShadeRow(int fy, int dx, int dy, const std::uint8_t* wall, std::uint8_t* scratch, int width,
+                               kernels::ShadeLevelsFn shade) const;
   // Lays the hand over frame row `fy` (`width` pixels), moved by (dx, dy).
   void PasteRow(int fy, int dx, int dy, std::uint32_t* row, int width) const;
   std::size_t Bytes() const;

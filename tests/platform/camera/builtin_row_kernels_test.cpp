@@ -62,13 +62,13 @@ TEST(BuiltinRowKernels, ShadeLevelsOverEveryLevelAndShade) {
   for (int v = 0; v < 256; ++v)
     for (int s = 0; s < 256; s += 5) level.push_back(static_cast<std::uint8_t>(v)), shade.push_back(static_cast<std::uint8_t>(s));
   level.resize(level.size() - 3), shade.resize(level.size());  // a tail after the 32-byte steps
-  std::vector<std::uint8_t> want = level;
-  camera::kernels::ShadeLevelsGeneric(want.data(), shade.data(), static_cast<int>(want.size()));
+  std::vector<std::uint8_t> want(level.size());
+  camera::kernels::ShadeLevelsGeneric(level.data(), shade.data(), want.data(), static_cast<int>(want.size()));
   EXPECT_EQ(want[255 * 52 + 1], 255 * 251 / 256) << "white under a light shade";
   EXPECT_EQ(want[200 * 52], 200) << "no shade";
   if (!camera::kernels::HasAvx2()) GTEST_SKIP() << "no AVX2 here: only the generic version runs";
-  std::vector<std::uint8_t> got = level;
-  camera::kernels::ShadeLevelsAvx2(got.data(), shade.data(), static_cast<int>(got.size()));
+  std::vector<std::uint8_t> got(level.size());
+  camera::kernels::ShadeLevelsAvx2(level.data(), shade.data(), got.data(), static_cast<int>(got.size()));
   EXPECT_EQ(got, want);
 }
 
