@@ -19,7 +19,6 @@
 #include "platform/camera/capture_texture.h"
 #include "platform/camera/pixel_conversion.h"
 #include "platform/camera/pixel_conversion_rows.h"
-#include "platform/camera/sprite_kernels.h"
 
 #if QZ_BENCH_OPENCV
 #include <opencv2/core.hpp>

@@ -144,7 +144,7 @@ float ValueNoise(float x, float y, float cell, std::uint32_t seed) {
 
 // The pale linen wall's brightness at scene pixel (x, y): threads along both axes, soft blotches,
 // a light from the upper left and darker corners. Its colour is this times a warm tint
-// (kernels::ExpandWall).
+// (kernels::ExpandTinted).
 float WallLevel(float x, float y) {
   const float blotch = ValueNoise(x, y, 90, 11) * 0.6f + ValueNoise(x, y, 23, 12) * 0.4f;
   const float threadsAcross = ValueNoise(0, y, 1.6f, 13) - 0.5f;  // one value per thread row

@@ -1,7 +1,5 @@
 #include "platform/camera/builtin_sprite.h"
 
-#include "platform/camera/sprite_kernels.h"
-
 namespace camera {
 
 BuiltinSprite BuiltinSprite::Turn(const std::vector<std::uint32_t>& upright, int width, int height) {
@@ -9,7 +7,7 @@ BuiltinSprite BuiltinSprite::Turn(const std::vector<std::uint32_t>& upright, int
   s.width = height + 2 * kPad;
   s.height = width + 2 * kPad;
   s.uprightWidth = width;
-  s.texels.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) + kernels::kReadPast, 0);
+  s.texels.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height), 0);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       const int row = width - 1 - x + kPad, column = y + kPad;

@@ -2,7 +2,7 @@
 
 #include <immintrin.h>
 
-#include "platform/camera/sprite_kernels.h"
+#include "platform/host/cpu_features.h"
 
 namespace camera::kernels {
 
@@ -35,8 +35,12 @@ QZ_AVX2 void ExpandTintedAvx2(const std::uint8_t* level, std::uint32_t* out, int
   ExpandTintedGeneric(level + i, out + i, count - i, tint);
 }
 
+namespace {
+constexpr host::CpuVariants<ExpandTintedFn> kExpandTinted{&ExpandTintedGeneric, &ExpandTintedAvx2, nullptr};
+}  // namespace
+
 ExpandTintedFn ExpandTinted() {
-  static const ExpandTintedFn chosen = HasAvx2() ? &ExpandTintedAvx2 : &ExpandTintedGeneric;
+  static const ExpandTintedFn chosen = kExpandTinted.For(host::ChosenCpuLevel());
   return chosen;
 }
 
