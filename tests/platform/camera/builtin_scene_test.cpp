@@ -63,19 +63,24 @@ TEST(SpriteKernels, TintedWallRoundsEachChannelAndEveryVersionAgrees) {
   }
 }
 
-// The pose a frame carries is where the hand was drawn: the palm and each visible finger a
-// little short of its tip are skin, a little past the tip is wall again. Skin is told from the
-// wall by redness against the same look drawn without its hand, averaged over a small patch.
+// The pose a frame carries is where the hand was drawn, at moments that lean and move it each
+// way: the palm and each visible finger a little short of its tip are skin, a little past the tip
+// is wall again. Skin is told from the wall by redness against the same look drawn without its
+// hand, averaged over a small patch.
 TEST(BuiltinScene, PoseIsWhereTheHandIsDrawn) {
-  for (const std::uint32_t seed : {0u, 3u, 4u, 9u}) {
-    SCOPED_TRACE(seed);
-    camera::BuiltinLook look = camera::BuiltinLook::FromSeed(seed);
+  struct Case {
+    std::uint32_t seed;
+    double seconds;
+  };
+  for (const Case moment : {Case{0, 1.7}, {0, 0.5}, {0, 2.6}, {3, 1.7}, {4, 3.3}, {9, 1.0}}) {
+    SCOPED_TRACE(testing::Message() << "seed " << moment.seed << " at " << moment.seconds << " s");
+    camera::BuiltinLook look = camera::BuiltinLook::FromSeed(moment.seed);
     const camera::BuiltinScene scene(look);
     look.hand = false;
     const camera::BuiltinScene wall(look);
     camera::Frame a, b;
-    scene.Render(1.7, 3, a);
-    wall.Render(1.7, 3, b);
+    scene.Render(moment.seconds, 3, a);
+    wall.Render(moment.seconds, 3, b);
     ASSERT_TRUE(a.pose.present);
     EXPECT_FALSE(b.pose.present);
     auto redness = [](const camera::Frame& f, float x, float y) {
