@@ -13,12 +13,12 @@
 
 #include "bench/alloc_counter.h"
 #include "bench/ratio_report.h"
+#include "platform/camera/builtin_row_kernels.h"
 #include "platform/camera/builtin_scene.h"
 #include "platform/camera/camera_system.h"
 #include "platform/camera/capture_texture.h"
 #include "platform/camera/pixel_conversion.h"
 #include "platform/camera/pixel_conversion_rows.h"
-#include "platform/camera/sprite_kernels.h"
 
 #if QZ_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -209,16 +209,19 @@ void BM_TakeLatestFrame(benchmark::State& state) {
 }
 
 // One frame of the built-in camera (its own thread has 33 ms per frame at 30 frames a second).
+// Measured once every step of the sway's angle has been turned (a running camera's steady
+// state); the first pass through the sway turns them.
 void BM_BuiltinSceneFrame(benchmark::State& state) {
   const auto scene = camera::BuiltinScene::Shared();
   camera::Frame out;
+  for (int i = 0; i < 30 * 20; ++i) scene->Render(i / 30.0, 0, out);
   std::uint64_t n = 0;
   for (auto _ : state) {
     scene->Render(static_cast<double>(n) / 30.0, n, out);  // the luminance plane included
     ++n;
     benchmark::ClobberMemory();
   }
-  state.SetLabel(camera::kernels::SpriteKernelsVersion());
+  state.SetLabel(camera::kernels::BuiltinRowKernelsVersion());
 }
 
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);

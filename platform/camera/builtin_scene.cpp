@@ -1,8 +1,6 @@
 #include "platform/camera/builtin_scene.h"
 
-#include <libyuv/convert_from_argb.h>
-
-#include "platform/camera/sprite_kernels.h"
+#include "platform/camera/builtin_row_kernels.h"
 #include "platform/camera/wall_kernels.h"
 
 #include <algorithm>
@@ -30,9 +28,12 @@ constexpr float kPivotUnitX = 0.5f, kPivotUnitY = 1.0f;  // the wrist: the hand 
 constexpr float kPivotSceneX = 310, kPivotSceneY = 1140;
 constexpr int kShadowStep = 4;
 constexpr std::size_t kNoisePeriod = 1 << 16, kNoiseMask = kNoisePeriod - 1;
-constexpr std::size_t kChromaStep = 7, kChromaStepInverse = 0x6db7;  // 7 * 0x6db7 = 1 mod 2^16
-static_assert((kChromaStep * kChromaStepInverse & kNoiseMask) == 1);
-static_assert(BuiltinScene::kWidth % 4 == 0, "the noise runs 4 pixels a step");
+constexpr std::size_t kChromaStep = 7;  // the colour noise walks the same values another way
+// The sway's angle is drawn in steps this fine (radians): a step moves a fingertip about 4
+// pixels, and every step is a pre-turned hand kept for the scene's life.
+constexpr double kAngleStep = 0.25 * kPi / 180;
+constexpr double kPivotSpriteX = (kPivotUnitX - kUnitX0) * kPixelsPerUnit;
+constexpr double kPivotSpriteY = (kPivotUnitY - kUnitY0) * kPixelsPerUnit;
 
 struct Capsule {
   float ax, ay, bx, by, r;
@@ -143,7 +144,7 @@ float ValueNoise(float x, float y, float cell, std::uint32_t seed) {
 
 // The pale linen wall's brightness at scene pixel (x, y): threads along both axes, soft blotches,
 // a light from the upper left and darker corners. Its colour is this times a warm tint
-// (kernels::ExpandWall).
+// (kernels::ExpandTinted).
 float WallLevel(float x, float y) {
   const float blotch = ValueNoise(x, y, 90, 11) * 0.6f + ValueNoise(x, y, 23, 12) * 0.4f;
   const float threadsAcross = ValueNoise(0, y, 1.6f, 13) - 0.5f;  // one value per thread row
@@ -154,80 +155,46 @@ float WallLevel(float x, float y) {
   return v * (1.04f - 0.45f * (dx * dx + dy * dy));
 }
 
-// Where frame pixel centres fall in a turned sprite, less half a texel, so that the bilinear taps
-// of frame pixel (fx, fy) are columns floor(X) and floor(X) + 1, rows floor(Y) and floor(Y) + 1.
-struct Mapping {
-  double x0, xdx, xdy;  // X = x0 + xdx fx + xdy fy
-  double y0, ydx, ydy;
-  double X(double fx, double fy) const { return x0 + xdx * fx + xdy * fy; }
-  double Y(double fx, double fy) const { return y0 + ydx * fx + ydy * fy; }
-};
 
-// The frame rectangle a mapped sprite can touch.
-struct Box {
-  int x0, y0, x1, y1;  // half-open
-};
-
-constexpr double kFixed = 65536.0;  // texel positions in 16.16
-
-std::int32_t Fixed(double v) {
-  const double f = v * kFixed;
-  return static_cast<std::int32_t>(f >= 0 ? f + 0.5 : f - 0.5);
-}
-
-// Narrows [from, to) to the frame columns whose `value0 + step * fx` lies in [lo, hi].
-void Narrow(double value0, double step, double lo, double hi, int& from, int& to) {
-  if (step == 0) {
-    if (value0 < lo || value0 > hi) to = from;
-    return;
-  }
-  double a = (lo - value0) / step, b = (hi - value0) / step;
-  if (step < 0) std::swap(a, b);
-  from = std::max(from, static_cast<int>(std::ceil(a)));
-  to = std::min(to, static_cast<int>(std::floor(b)) + 1);
-}
-
-}  // namespace
-
-BuiltinScene::BuiltinScene(const BuiltinLook& look) : look_(look) {
-  // The light's colour falls on the wall's tint; its slope brightens one side of the scene.
-  for (std::size_t c = 0; c < 3; ++c)
-    wallTint_[c] = static_cast<std::uint16_t>(std::clamp(std::lround(look.wallTint[c] * look.light[c] * 256.0f), 0L, 256L));
+// The wall in frame orientation (frame x runs down the scene, frame y runs from the scene's right
+// edge to its left), with a margin on every side for the shake.
+std::vector<std::uint8_t> MakeWall(const BuiltinLook& look, int width, int height) {
   const float levelScale = look.wallLevel / 0.86f;
-  auto slope = [&](float sx) { return 1.0f + look.lightSlope * (0.5f - sx / kSceneWidth) * 2.0f; };
-  // The wall, stored the way the frame is laid out (frame x runs down the scene, frame y runs
-  // from the scene's right edge to its left), with a margin on every side.
-  wallWidth_ = kWidth + 2 * kMargin;
-  wallHeight_ = kHeight + 2 * kMargin;
-  wall_.resize(static_cast<std::size_t>(wallWidth_) * static_cast<std::size_t>(wallHeight_));
-  for (int wy = 0; wy < wallHeight_; ++wy)
-    for (int wx = 0; wx < wallWidth_; ++wx) {
+  std::vector<std::uint8_t> wall(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  for (int wy = 0; wy < height; ++wy)
+    for (int wx = 0; wx < width; ++wx) {
       const float sx = static_cast<float>(kSceneWidth - 1 - (wy - kMargin));
       const float sy = static_cast<float>(wx - kMargin);
-      wall_[static_cast<std::size_t>(wy) * static_cast<std::size_t>(wallWidth_) + static_cast<std::size_t>(wx)] =
-          Byte(WallLevel(sx, sy) * levelScale * slope(sx));
+      wall[static_cast<std::size_t>(wy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(wx)] =
+          Byte(WallLevel(sx, sy) * levelScale * (1.0f + look.lightSlope * (0.5f - sx / kSceneWidth) * 2.0f));
     }
-  // Sensor noise: a table of roughly normal values (sum of three uniforms), read from a
-  // different place on every row of every frame.
+  return wall;
+}
+
+// Sensor noise, read from a different place on every row of every frame: luminance noise on
+// every channel (roughly normal: a sum of three uniforms) and a third as much colour noise,
+// plus on red and minus on blue. A kWidth longer than its period so a row never wraps.
+std::vector<kernels::NoiseTexel> MakeNoise() {
   std::vector<std::int8_t> noise(kNoisePeriod);
   for (std::size_t i = 0; i < noise.size(); ++i) {
     const auto k = static_cast<std::uint32_t>(i) * 3u;
     const float g = (Unit(k) + Unit(k + 1) + Unit(k + 2) - 1.5f) * 2.0f;  // about -3..3, sd 1
     noise[i] = static_cast<std::int8_t>(std::lround(std::clamp(g * 3.2f, -12.0f, 12.0f)));
   }
-  lumaNoise_.resize(kNoisePeriod + kWidth);
-  chromaNoise_.resize(kNoisePeriod + kWidth);
-  for (std::size_t i = 0; i < lumaNoise_.size(); ++i) {
-    lumaNoise_[i] = noise[i & kNoiseMask];
-    chromaNoise_[i] = static_cast<std::int8_t>(noise[(i * kChromaStep) & kNoiseMask] / 3);
+  std::vector<kernels::NoiseTexel> texels(kNoisePeriod + BuiltinScene::kWidth);
+  for (std::size_t i = 0; i < texels.size(); ++i) {
+    const int n = noise[i & kNoiseMask], c = noise[(i * kChromaStep) & kNoiseMask] / 3;
+    texels[i] = {static_cast<std::int8_t>(n + c), static_cast<std::int8_t>(n), static_cast<std::int8_t>(n - c), 127};
   }
-  if (!look.hand) return;
+  return texels;
+}
 
-  // The hand: skin lit from the front (darker towards its edges), pinker nails, and the denser
-  // bones showing faintly darker through the flesh, so the scan effects have something to find.
-  const HandShape shape = MakeHand(look, truth_);
+// The hand upright: skin lit from the front (darker towards its edges), pinker nails, and the
+// denser bones showing faintly darker through the flesh, so the scan effects have something to
+// find. `coverage` gets each texel's alpha.
+std::vector<std::uint32_t> PaintHand(const BuiltinLook& look, const HandShape& shape, std::vector<float>& coverage) {
   std::vector<std::uint32_t> hand(static_cast<std::size_t>(kSpriteWidth) * kSpriteHeight, 0);
-  std::vector<float> coverage(hand.size(), 0);
+  coverage.assign(hand.size(), 0);
   const float soft = 1.6f / kPixelsPerUnit;
   for (int y = 0; y < kSpriteHeight; ++y)
     for (int x = 0; x < kSpriteWidth; ++x) {
@@ -244,7 +211,8 @@ BuiltinScene::BuiltinScene(const BuiltinLook& look) : look_(look) {
       shade *= 0.97f + 0.06f * (ValueNoise(static_cast<float>(x), static_cast<float>(y), 7, 21) - 0.5f);
       shade *= 1.0f - 0.07f * Cover(bone, soft * 10);
       const float n = Cover(nail, soft * 2);
-      shade *= slope(kPivotSceneX + (ux - kPivotUnitX) * kPixelsPerUnit);
+      const float sceneX = kPivotSceneX + (ux - kPivotUnitX) * kPixelsPerUnit;
+      shade *= 1.0f + look.lightSlope * (0.5f - sceneX / kSceneWidth) * 2.0f;
       const float r = (look.skin[0] + 0.04f * n) * shade * look.light[0];
       const float g = (look.skin[1] + 0.04f * n) * shade * look.light[1];
       const float b = (look.skin[2] + 0.06f * n) * shade * look.light[2];
@@ -252,59 +220,56 @@ BuiltinScene::BuiltinScene(const BuiltinLook& look) : look_(look) {
       hand[i] = Pack(Byte(r * a), Byte(g * a), Byte(b * a), Byte(a));
       coverage[i] = a;
     }
+  return hand;
+}
 
-  // Its shadow: the coverage at a quarter of the size, blurred twice with a box.
-  hand_ = Turn(hand, kSpriteWidth, kSpriteHeight);
-  const int shadowWidth = kSpriteWidth / kShadowStep + 8, shadowHeight = kSpriteHeight / kShadowStep + 8;
-  std::vector<float> small(static_cast<std::size_t>(shadowWidth) * shadowHeight, 0);
+// The box blur of radius 2 along one axis (clamped at the ends), from `in` into `out`.
+void BoxBlur(const std::vector<float>& in, std::vector<float>& out, int width, int height, bool down) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      float s = 0;
+      for (int k = -2; k <= 2; ++k) {
+        const int sx = down ? x : std::clamp(x + k, 0, width - 1), sy = down ? std::clamp(y + k, 0, height - 1) : y;
+        s += in[static_cast<std::size_t>(sy) * static_cast<std::size_t>(width) + static_cast<std::size_t>(sx)];
+      }
+      out[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] = s / 5;
+    }
+}
+
+// The hand's shadow: its coverage at a quarter of the size, blurred twice with a box.
+BuiltinSprite MakeShadow(const std::vector<float>& coverage) {
+  const int width = kSpriteWidth / kShadowStep + 8, height = kSpriteHeight / kShadowStep + 8;
+  std::vector<float> small(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0), tmp(small.size());
   for (int y = 0; y < kSpriteHeight; ++y)
     for (int x = 0; x < kSpriteWidth; ++x)
-      small[static_cast<std::size_t>(y / kShadowStep + 4) * shadowWidth + static_cast<std::size_t>(x / kShadowStep + 4)] +=
+      small[static_cast<std::size_t>(y / kShadowStep + 4) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x / kShadowStep + 4)] +=
           coverage[static_cast<std::size_t>(y) * kSpriteWidth + static_cast<std::size_t>(x)] / (kShadowStep * kShadowStep);
-  std::vector<float> tmp(small.size());
   for (int pass = 0; pass < 2; ++pass) {
-    for (int y = 0; y < shadowHeight; ++y)
-      for (int x = 0; x < shadowWidth; ++x) {
-        float s = 0;
-        for (int k = -2; k <= 2; ++k) s += small[static_cast<std::size_t>(y) * shadowWidth + static_cast<std::size_t>(std::clamp(x + k, 0, shadowWidth - 1))];
-        tmp[static_cast<std::size_t>(y) * shadowWidth + static_cast<std::size_t>(x)] = s / 5;
-      }
-    for (int y = 0; y < shadowHeight; ++y)
-      for (int x = 0; x < shadowWidth; ++x) {
-        float s = 0;
-        for (int k = -2; k <= 2; ++k) s += tmp[static_cast<std::size_t>(std::clamp(y + k, 0, shadowHeight - 1)) * shadowWidth + static_cast<std::size_t>(x)];
-        small[static_cast<std::size_t>(y) * shadowWidth + static_cast<std::size_t>(x)] = s / 5;
-      }
+    BoxBlur(small, tmp, width, height, false);
+    BoxBlur(tmp, small, width, height, true);
   }
   std::vector<std::uint32_t> shadow(small.size());
   for (std::size_t i = 0; i < small.size(); ++i) {
     const std::uint8_t a = Byte(small[i]);
     shadow[i] = Pack(a, a, a, a);
   }
-  shadow_ = Turn(shadow, shadowWidth, shadowHeight);
-
+  return BuiltinSprite::Turn(shadow, width, height);
 }
 
-BuiltinScene::Sprite BuiltinScene::Turn(const std::vector<std::uint32_t>& upright, int width, int height) {
-  // Upright texel (x, y) becomes row width - 1 - x, column y: a frame row runs down the scene.
-  Sprite s;
-  s.width = height + 2 * Sprite::kPad;
-  s.height = width + 2 * Sprite::kPad;
-  s.uprightWidth = width;
-  s.texels.assign(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height) + kernels::kReadPast, 0);
-  s.first.assign(static_cast<std::size_t>(s.height), s.width);
-  s.last.assign(static_cast<std::size_t>(s.height), -1);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t t = upright[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-      const int row = width - 1 - x + Sprite::kPad, column = y + Sprite::kPad;
-      s.texels[static_cast<std::size_t>(row) * static_cast<std::size_t>(s.width) + static_cast<std::size_t>(column)] = t;
-      if (t) {
-        s.first[static_cast<std::size_t>(row)] = std::min(s.first[static_cast<std::size_t>(row)], column);
-        s.last[static_cast<std::size_t>(row)] = std::max(s.last[static_cast<std::size_t>(row)], column);
-      }
-    }
-  return s;
+}  // namespace
+
+BuiltinScene::BuiltinScene(const BuiltinLook& look) : look_(look) {
+  // The light's colour falls on the wall's tint; its slope brightens one side of the scene.
+  for (std::size_t c = 0; c < 3; ++c)
+    wallTint_[c] = static_cast<std::uint16_t>(std::clamp(std::lround(look.wallTint[c] * look.light[c] * 256.0f), 0L, 256L));
+  wallWidth_ = kWidth + 2 * kMargin;
+  wallHeight_ = kHeight + 2 * kMargin;
+  wall_ = MakeWall(look, wallWidth_, wallHeight_);
+  noise_ = MakeNoise();
+  if (!look.hand) return;
+  std::vector<float> coverage;
+  hand_ = BuiltinSprite::Turn(PaintHand(look, MakeHand(look, truth_), coverage), kSpriteWidth, kSpriteHeight);
+  shadow_ = MakeShadow(coverage);
 }
 
 std::shared_ptr<const BuiltinScene> BuiltinScene::Shared(std::uint32_t lookSeed) {
@@ -346,152 +311,77 @@ HandPose BuiltinScene::PoseInFrame(double px, double py, double angle, double sc
   return pose;
 }
 
-BuiltinScene::Pose BuiltinScene::PoseAt(double t) {
-  // Slow, uneven sway about the wrist, a little drift, and the hand coming nearer and going back.
-  Pose p;
-  p.angle = (3.2 * std::sin(2 * kPi * t / 3.7) + 1.1 * std::sin(2 * kPi * t / 1.9 + 0.7)) * kPi / 180;
-  p.scale = 1.0 + 0.018 * std::sin(2 * kPi * t / 5.3 + 1.3);
-  p.dx = 12 * std::sin(2 * kPi * t / 4.4 + 0.4);
-  p.dy = 7 * std::sin(2 * kPi * t / 3.1 + 2.0);
-  return p;
+BuiltinScene::Sway BuiltinScene::SwayAt(double t) const {
+  Sway w;
+  // The phone's own unsteadiness moves everything by a few pixels.
+  const double shakeX = 3.0 * std::sin(2 * kPi * t / 2.3) + 1.5 * std::sin(2 * kPi * t / 0.9 + 1.0);
+  const double shakeY = 2.5 * std::sin(2 * kPi * t / 2.9 + 0.5) + 1.2 * std::sin(2 * kPi * t / 1.1);
+  w.shakeX = static_cast<int>(std::lround(shakeX));
+  w.shakeY = static_cast<int>(std::lround(shakeY));
+  // Slow, uneven sway about the wrist and a little drift, the hand on whole pixels and its angle
+  // in steps.
+  const double angle = (3.2 * std::sin(2 * kPi * t / 3.7) + 1.1 * std::sin(2 * kPi * t / 1.9 + 0.7)) * kPi / 180;
+  w.angleStep = static_cast<int>(std::lround((angle + look_.tiltDeg * kPi / 180) / kAngleStep));
+  w.angle = w.angleStep * kAngleStep;
+  w.pivotX = static_cast<int>(std::lround(kPivotSceneX + look_.shiftX + 12 * std::sin(2 * kPi * t / 4.4 + 0.4) + shakeX));
+  w.pivotY = static_cast<int>(std::lround(kPivotSceneY + look_.shiftY + 7 * std::sin(2 * kPi * t / 3.1 + 2.0) + shakeY));
+  // Exposure breathing.
+  w.exposure = static_cast<int>(std::lround(2.5 * std::sin(2 * kPi * t * 0.7)));
+  return w;
+}
+
+const TurnedHand& BuiltinScene::TurnedBy(int angleStep) const {
+  std::lock_guard<std::mutex> lock(turnedMutex_);
+  std::unique_ptr<const TurnedHand>& slot = turned_[angleStep];
+  if (!slot) {
+    // Drawn with the pivot at its classic place; a frame moves it by whole pixels.
+    SpritePlacement hand{kPivotSpriteX, kPivotSpriteY, 1.0, kPivotSceneX, kPivotSceneY, angleStep * kAngleStep,
+                         look_.size, kSceneWidth};
+    // The shadow falls down and to the right on the wall behind, a little larger.
+    SpritePlacement shadow = hand;
+    shadow.unit = kShadowStep;
+    shadow.px += 26;
+    shadow.py += 30;
+    shadow.angle *= 0.9;
+    shadow.scale *= 1.03;
+    slot = std::make_unique<const TurnedHand>(TurnedHand::Make(hand_, hand, shadow_, shadow));
+  }
+  return *slot;
 }
 
 void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const {
   out.Size(kWidth, kHeight);
-  auto* dst = reinterpret_cast<std::uint32_t*>(out.pixels.data());
+  const Sway w = SwayAt(t);
+  out.pose = PoseInFrame(w.pivotX, w.pivotY, w.angle, look_.size);
+  RowContext row;
+  row.hand = look_.hand ? &TurnedBy(w.angleStep) : nullptr;
+  // Scene moves (x, y) are frame moves (y, -x).
+  row.handX = w.pivotY - static_cast<int>(kPivotSceneY);
+  row.handY = static_cast<int>(kPivotSceneX) - w.pivotX;
+  row.wallX = kMargin - w.shakeY;
+  row.wallY = kMargin + w.shakeX;
+  row.exposure = w.exposure;
+  row.frameSeed = static_cast<std::uint32_t>(frameNumber * 2654435761u);
+  for (int fy = 0; fy < kHeight; ++fy) ComposeRow(row, fy, out);
+  out.opaque = true;  // the noise table's alpha makes every pixel opaque
+}
 
-  // The phone's own unsteadiness moves everything by a few pixels.
-  const double shakeX = 3.0 * std::sin(2 * kPi * t / 2.3) + 1.5 * std::sin(2 * kPi * t / 0.9 + 1.0);
-  const double shakeY = 2.5 * std::sin(2 * kPi * t / 2.9 + 0.5) + 1.2 * std::sin(2 * kPi * t / 1.1);
-  const int ox = static_cast<int>(std::lround(shakeX)), oy = static_cast<int>(std::lround(shakeY));
-
-  Pose pose = PoseAt(t);
-  pose.angle += look_.tiltDeg * kPi / 180;
-  pose.scale *= look_.size;
-  const double pivotSpriteX = (kPivotUnitX - kUnitX0) * kPixelsPerUnit;
-  const double pivotSpriteY = (kPivotUnitY - kUnitY0) * kPixelsPerUnit;
-
-  // A sprite placed at scene pivot (px, py), turned by `angle` and scaled by `scale` (in sprite
-  // pixels per scene pixel `unit`): scene to upright sprite is q = sp + R(-angle) (p - pivot) /
-  // (scale * unit), frame (fx, fy) is scene (kSceneWidth - 1 - fy, fx), and upright (u, v) is
-  // (v, uprightWidth - u) in the turned sprite, offset by its border.
-  auto place = [&](const Sprite& sprite, double unit, double px, double py, double angle, double scale, Box& box) {
-    const double c = std::cos(angle), s = std::sin(angle), k = 1.0 / (scale * unit);
-    const double spx = pivotSpriteX / unit, spy = pivotSpriteY / unit;
-    const double sx0 = kSceneWidth - 0.5 - px, sy0 = 0.5 - py;  // scene offsets of frame (0, 0)
-    const double border = Sprite::kPad - 0.5;
-    Mapping m{spy + border + k * (-s * sx0 + c * sy0), k * c, k * s,
-              sprite.uprightWidth + border - spx - k * (c * sx0 + s * sy0), -k * s, k * c};
-    // The box: the sprite's corners placed forwards (the inverse of the rotation above).
-    double fx0 = 1e9, fy0 = 1e9, fx1 = -1e9, fy1 = -1e9;
-    for (const double cx : {0.0, sprite.width - 1.0})
-      for (const double cy : {0.0, sprite.height - 1.0}) {
-        const double dx = cx - m.x0, dy = cy - m.y0;
-        const double fx = (c * dx - s * dy) / k, fy = (s * dx + c * dy) / k;
-        fx0 = std::min(fx0, fx), fx1 = std::max(fx1, fx), fy0 = std::min(fy0, fy), fy1 = std::max(fy1, fy);
-      }
-    box = {std::max(0, static_cast<int>(std::floor(fx0)) - 1), std::max(0, static_cast<int>(std::floor(fy0)) - 1),
-           std::min(kWidth, static_cast<int>(std::ceil(fx1)) + 2), std::min(kHeight, static_cast<int>(std::ceil(fy1)) + 2)};
-    return m;
-  };
-
-  const double px = kPivotSceneX + look_.shiftX + pose.dx + shakeX, py = kPivotSceneY + look_.shiftY + pose.dy + shakeY;
-  out.pose = PoseInFrame(px, py, pose.angle, pose.scale);
-  const bool hand = look_.hand;
-  // The shadow falls down and to the right on the wall behind, a little larger. It is soft, so
-  // its coverage is sampled every 4 pixels and filled in between.
-  Box shadowBox{};
-  const Mapping sm = place(shadow_, kShadowStep, px + 26, py + 30, pose.angle * 0.9, pose.scale * 1.03, shadowBox);
-  const int gx0 = shadowBox.x0 / 4, gy0 = shadowBox.y0 / 4;
-  const int gw = hand ? (shadowBox.x1 + 3) / 4 - gx0 + 1 : 0, gh = hand ? (shadowBox.y1 + 3) / 4 - gy0 + 1 : 0;
+void BuiltinScene::ComposeRow(const RowContext& c, int fy, Frame& out) const {
   // Scratch kept by the thread: a steady stream allocates nothing.
-  thread_local std::vector<std::uint16_t> grid, column, keep;
-  grid.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
-  column.resize(static_cast<std::size_t>(gw));
-  keep.resize(4 * static_cast<std::size_t>(gw));  // from frame column 4 gx0
-  const std::int32_t gdx = Fixed(4 * sm.xdx), gdy = Fixed(4 * sm.ydx);
-  const std::int32_t xMax = (shadow_.width - 2) << 16, yMax = (shadow_.height - 2) << 16;
-  for (int j = 0; hand && j < gh; ++j) {
-    const double fx = 4.0 * gx0, fy = 4.0 * (gy0 + j);
-    std::int32_t x = Fixed(sm.X(fx, fy)), y = Fixed(sm.Y(fx, fy));
-    std::uint16_t* g = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
-    for (int i = 0; i < gw; ++i, x += gdx, y += gdy)
-      if (x >= 0 && y >= 0 && x < xMax && y < yMax)
-        g[i] = static_cast<std::uint16_t>(kernels::Bilinear(shadow_.texels.data(), shadow_.width, x, y) >> 24);
-  }
-
-  Box handBox{};
-  const Mapping hm = place(hand_, 1.0, px, py, pose.angle, pose.scale, handBox);
-  const std::int32_t hdx = Fixed(hm.xdx), hdy = Fixed(hm.ydx);
-  const kernels::CompositeFn composite = kernels::CompositeBilinear();
-  const kernels::AddNoiseFn addNoise = kernels::AddNoise();
-  const kernels::ExpandTintedFn expandWall = kernels::ExpandTinted();
-
-  // Exposure breathing and sensor noise: luminance noise on every channel, a little colour
-  // noise between red and blue.
-  const int gain = 256 + static_cast<int>(std::lround(3.0 * std::sin(2 * kPi * t * 0.7)));
-
-  for (int fy = 0; fy < kHeight; ++fy) {
-    std::uint32_t* row = dst + static_cast<std::size_t>(fy) * kWidth;
-    // Scene shift (ox, oy) is frame shift (oy, -ox).
-    expandWall(wall_.data() + static_cast<std::size_t>(fy + ox + kMargin) * static_cast<std::size_t>(wallWidth_) +
-                   static_cast<std::size_t>(kMargin - oy),
-               row, kWidth, wallTint_);
-
-    if (hand && fy >= shadowBox.y0 && fy < shadowBox.y1) {
-      // Between the grid rows, then 4 pixels a cell between its columns; only cells with shadow.
-      const int j = fy / 4 - gy0, l = fy % 4;
-      const std::uint16_t* g0 = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
-      const std::uint16_t* g1 = g0 + gw;
-      int from = gw, to = 0;
-      for (int i = 0; i < gw; ++i) {
-        const int a = g0[i] * (4 - l) + g1[i] * l;
-        column[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(a);
-        if (a) from = std::min(from, i), to = i + 1;
-      }
-      from = std::max(0, from - 1);
-      to = std::min(to, gw - 1);
-      for (int i = from; i < to; ++i) {
-        const int left = column[static_cast<std::size_t>(i)], step = column[static_cast<std::size_t>(i) + 1] - left;
-        std::uint16_t* k = keep.data() + 4 * i;
-        for (int q = 0; q < 4; ++q) k[q] = static_cast<std::uint16_t>(256 - (((left * 4 + step * q + 8) >> 4) * 80 >> 8));
-      }
-      const int x0 = std::max(shadowBox.x0, 4 * (gx0 + from)), x1 = std::min(shadowBox.x1, 4 * (gx0 + to));
-      if (x0 < x1) kernels::Darken(row + x0, keep.data() + (x0 - 4 * gx0), x1 - x0);
-    }
-
-    if (hand && fy >= handBox.y0 && fy < handBox.y1) {
-      // Four taps inside the texels, with room for the 16.16 steps' rounding.
-      const double xr = hm.X(0, fy), yr = hm.Y(0, fy);
-      int rowFrom = handBox.x0, rowTo = handBox.x1;
-      Narrow(xr, hm.xdx, 0.01, hand_.width - 1.01, rowFrom, rowTo);
-      Narrow(yr, hm.ydx, 0.01, hand_.height - 1.01, rowFrom, rowTo);
-      // In runs of 64 pixels: the sprite rows a run crosses say which columns can be covered.
-      for (int run = rowFrom; run < rowTo; run += 64) {
-        int from = run, to = std::min(run + 64, rowTo);
-        if (from >= to) continue;
-        const double ya = yr + hm.ydx * from, yb = yr + hm.ydx * (to - 1);
-        const int r0 = static_cast<int>(std::min(ya, yb)), r1 = std::min(hand_.height - 1, static_cast<int>(std::max(ya, yb)) + 1);
-        int first = hand_.width, last = -1;
-        for (int r = r0; r <= r1; ++r) {
-          first = std::min(first, hand_.first[static_cast<std::size_t>(r)]);
-          last = std::max(last, hand_.last[static_cast<std::size_t>(r)]);
-        }
-        if (first > last) continue;
-        Narrow(xr, hm.xdx, first - 1.0, last + 1.0, from, to);
-        composite(row + from, to - from, hand_.texels.data(), hand_.width, Fixed(xr + hm.xdx * from),
-                  Fixed(yr + hm.ydx * from), hdx, hdy);
-      }
-    }
-
-    const std::uint32_t seed = Hash(static_cast<std::uint32_t>(frameNumber * 2654435761u) ^ static_cast<std::uint32_t>(fy) * 40503u);
-    const std::size_t luma = seed & kNoiseMask, chroma = ((seed >> 16) & kNoiseMask) * kChromaStepInverse & kNoiseMask;
-    addNoise(row, kWidth, gain, lumaNoise_.data() + luma, chromaNoise_.data() + chroma);
-    // The luminance while the row is in the cache (libyuv's "ABGR" is R, G, B, A in memory).
-    libyuv::ABGRToJ400(reinterpret_cast<const std::uint8_t*>(row), kWidth * 4,
-                       out.luma.data() + static_cast<std::size_t>(fy) * kWidth, kWidth, kWidth, 1);
-  }
-  out.opaque = true;  // every row's alpha is set by the noise
+  thread_local std::vector<std::uint8_t> level(kWidth);
+  thread_local std::vector<std::uint32_t> colour(kWidth);
+  static const kernels::ExpandTintedFn expand = kernels::ExpandTinted();
+  static const kernels::ShadeLevelsFn shade = kernels::ShadeLevels();
+  static const kernels::FinishRowFn finish = kernels::FinishRow();
+  const std::uint8_t* wall = wall_.data() + static_cast<std::size_t>(fy + c.wallY) * static_cast<std::size_t>(wallWidth_) +
+                             static_cast<std::size_t>(c.wallX);
+  if (c.hand) wall = c.hand->ShadeRow(fy, c.handX, c.handY, wall, level.data(), kWidth, shade);
+  expand(wall, colour.data(), kWidth, wallTint_);
+  if (c.hand) c.hand->PasteRow(fy, c.handX, c.handY, colour.data(), kWidth);
+  const std::uint32_t seed = Hash(c.frameSeed ^ static_cast<std::uint32_t>(fy) * 40503u);
+  const std::size_t at = static_cast<std::size_t>(fy) * kWidth;
+  finish(colour.data(), reinterpret_cast<std::uint32_t*>(out.pixels.data()) + at, out.luma.data() + at, kWidth,
+         noise_.data() + (seed & kNoiseMask), c.exposure);
 }
 
 }  // namespace camera

@@ -1,10 +1,15 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/camera/builtin_look.h"
+#include "platform/camera/builtin_row_kernels.h"
+#include "platform/camera/builtin_sprite.h"
+#include "platform/camera/builtin_turned_hand.h"
 #include "platform/camera/frame.h"
 
 namespace camera {
@@ -13,10 +18,11 @@ namespace camera {
 // and casting a soft shadow, seen by a slightly unsteady phone with sensor noise. Delivered as
 // a phone's back camera sends it: 1280 x 720 landscape, the scene's top along the frame's left
 // edge, so the picture must be turned 90 degrees clockwise to be upright. Everything that does
-// not move is drawn once, when the scene is made; a frame is then made a row at a time: a copy of
-// the wall, the shadow (sampled on a grid of 4 x 4 pixels, it is soft), the hand drawn through
-// one affine map only where it can be, and the noise. The same time and frame number give the
-// same picture. Each frame carries the pose of the hand it shows (Frame::pose), so a picture's
+// not move is drawn once, when the scene is made, and the hand with its shadow once for each
+// step of its sway's angle (the first time a frame needs it); a frame is then made a row at a
+// time: the wall's brightness with the shadow on it, tinted, the hand's texels copied over it at
+// a whole-pixel place, and the noise and luminance in one last pass. The same time and frame
+// number give the same picture. Each frame carries the pose of the hand it shows (Frame::pose), so a picture's
 // analysis can be scored; BuiltinLook says which hand, skin, wall and light.
 class BuiltinScene {
  public:
@@ -31,21 +37,27 @@ class BuiltinScene {
   void Render(double seconds, std::uint64_t frameNumber, Frame& out) const;
 
  private:
-  // A picture turned the way the frame is laid out (its rows run along the frame's rows),
-  // premultiplied R, G, B, A bytes, inside a transparent border of kPad texels, with the first
-  // and last non-transparent column of every row so a frame row visits only what it can hit.
-  struct Sprite {
-    static constexpr int kPad = 2;
-    int width = 0, height = 0;  // border included
-    int uprightWidth = 0;       // the picture's width before it was turned
-    std::vector<std::uint32_t> texels;
-    std::vector<int> first, last;  // per row; first > last on an empty row
+  // Where everything is at one moment: the shake and the hand's pivot on whole scene pixels,
+  // the hand's angle in whole steps.
+  struct Sway {
+    int shakeX = 0, shakeY = 0;
+    int angleStep = 0;
+    double angle = 0;  // angleStep steps, in radians
+    int pivotX = 0, pivotY = 0;
+    int exposure = 0;  // added to every channel
   };
-  struct Pose {
-    double angle, scale, dx, dy;
+  // What every row of one frame shares.
+  struct RowContext {
+    const TurnedHand* hand = nullptr;
+    int handX = 0, handY = 0;  // the turned hand's frame offset from where it was drawn
+    int wallX = 0, wallY = 0;  // the frame's origin in the wall
+    int exposure = 0;
+    std::uint32_t frameSeed = 0;
   };
-  static Pose PoseAt(double seconds);
-  static Sprite Turn(const std::vector<std::uint32_t>& upright, int width, int height);
+  Sway SwayAt(double seconds) const;
+  // The hand turned by `angleStep` steps, made the first time a frame asks for it.
+  const TurnedHand& TurnedBy(int angleStep) const;
+  void ComposeRow(const RowContext& context, int fy, Frame& out) const;
 
   // The truth in hand units (x right, y down, the wrist at the pivot).
   struct Point {
@@ -66,12 +78,11 @@ class BuiltinScene {
   // quarter of the bytes to read each frame).
   int wallWidth_ = 0, wallHeight_ = 0;
   std::vector<std::uint8_t> wall_;
-  Sprite hand_;
-  Sprite shadow_;  // the hand's coverage, blurred, at a quarter of the size
-  // Sensor noise, one byte a pixel, laid out so that a row reads a run of each table: luminance
-  // noise, and the colour noise (a third of it) that steps 7 entries at a time through the
-  // same values. Each is a kWidth longer than its period so a run never wraps.
-  std::vector<std::int8_t> lumaNoise_, chromaNoise_;
+  BuiltinSprite hand_;
+  BuiltinSprite shadow_;  // the hand's coverage, blurred, at a quarter of the size
+  std::vector<kernels::NoiseTexel> noise_;  // four bytes a pixel, read at a new place each row
+  mutable std::mutex turnedMutex_;
+  mutable std::map<int, std::unique_ptr<const TurnedHand>> turned_;
 };
 
 }  // namespace camera
