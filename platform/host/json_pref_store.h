@@ -11,8 +11,9 @@
 
 namespace host {
 
-// Where preferences live: $XRAY_PREFS_DIR when set, else $XDG_CONFIG_HOME/xray-scanner when that
-// is an absolute path, else ~/.config/xray-scanner. Empty when no home folder can be found.
+// Where preferences live: $XRAY_PREFS_DIR when set, else $XDG_CONFIG_HOME/<app folder> when that
+// is an absolute path, else ~/.config/<app folder> (host::AppFolderName). Empty when no home
+// folder can be found or no app folder name is set.
 std::filesystem::path DefaultPrefsFolder();
 
 // Preferences in "prefs.json" in one folder: a flat JSON object, ints as numbers, strings as
