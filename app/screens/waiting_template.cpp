@@ -18,7 +18,7 @@ constexpr float kSpinnerSize = 176;  // canvas units
 constexpr int kSpinnerPixels = 256;
 
 // A three-quarter ring in cyan whose tail fades out, anti-aliased on every edge.
-std::shared_ptr<ui::Texture> SpinnerPicture() {
+const std::shared_ptr<const ui::Texture>& SpinnerPicture() {
   static const std::shared_ptr<const ui::Texture> made = [] {
     const int n = kSpinnerPixels;
     auto t = std::make_shared<ui::Texture>(n, n);
@@ -44,8 +44,7 @@ std::shared_ptr<ui::Texture> SpinnerPicture() {
     t->MarkChanged();
     return std::shared_ptr<const ui::Texture>(std::move(t));
   }();
-  // Images hold writable textures; every overlay gets its own copy of the one picture.
-  return std::make_shared<ui::Texture>(*made);
+  return made;
 }
 
 host::SceneObject* BuildWaiting() {
