@@ -99,7 +99,7 @@ ui::RectTransform* Place(host::SceneObject* o, Vector2 anchor, Vector2 offset, V
 }
 
 ui::Image* Picture(const char* name, host::SceneObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   std::shared_ptr<ui::Texture> texture, host::Color tint = host::Color::White()) {
+                   std::shared_ptr<const ui::Texture> texture, host::Color tint = host::Color::White()) {
   host::SceneObject* o = Child(name, parent);
   Place(o, anchor, offset, size);
   auto* image = o->AddComponent<ui::Image>();
