@@ -193,6 +193,23 @@ void RegisterWalk(const Shape& shape) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
   };
+  // A window dragged smaller and back: the frame after each new size lays every canvas out
+  // again (an open sheet rebuilds) and draws at the size.
+  auto resize = [&tag, shape](const std::string& name) {
+    benchmark::RegisterBenchmark((name + tag).c_str(),
+                                 [shape, full = name + tag](benchmark::State& state) {
+                                   int n = 0;
+                                   MeasureFrames(state, full, [&] {
+                                     const bool smaller = n++ % 2 == 0;
+                                     UseScreen(smaller ? shape.width * 5 / 6 : shape.width,
+                                               smaller ? shape.height * 5 / 6 : shape.height, shape.dpi);
+                                     host::Host::Instance().Step(kFrame);
+                                   });
+                                 })
+        ->Iterations(20)  // even: it ends at the shape's own size
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  };
   benchmark::RegisterBenchmark(("Baseline_FrameMemcpy" + tag).c_str(), FrameCopy, "Baseline_FrameMemcpy" + tag, shape)
       ->Iterations(kMeasuredFrames)
       ->UseManualTime()
@@ -222,25 +239,12 @@ void RegisterWalk(const Shape& shape) {
     app.DismissAd();
     app.Run(0.5f);
   });
+  resize("Resize_ScanRevealed");
   screen("Screen6_ShareSheetOpen", kMeasuredFrames, [](App& app) {
     app.Click("Share Button");
     app.Run(0.8f);
   });
-  // A window dragged smaller and back, with the share sheet up over the revealed scan: the frame
-  // after each new size lays every canvas out again (the sheet rebuilds) and draws at the size.
-  benchmark::RegisterBenchmark(("Resize_Relayout" + tag).c_str(),
-                               [shape, full = "Resize_Relayout" + tag](benchmark::State& state) {
-                                 int n = 0;
-                                 MeasureFrames(state, full, [&] {
-                                   const bool smaller = n++ % 2 == 0;
-                                   UseScreen(smaller ? shape.width * 5 / 6 : shape.width,
-                                             smaller ? shape.height * 5 / 6 : shape.height, shape.dpi);
-                                   host::Host::Instance().Step(kFrame);
-                                 });
-                               })
-      ->Iterations(20)
-      ->UseManualTime()
-      ->Unit(benchmark::kMillisecond);
+  resize("Resize_ShareSheetOpen");
 }
 
 void PrintSummary() {
@@ -259,8 +263,9 @@ void PrintSummary() {
       std::printf("    %-40s median %7.3f ms  worst %7.3f ms  x copy %5.2f  steady allocs %.2f\n", name,
                   r->second.median, r->second.worst, r->second.median / base->second.median, r->second.steadyAllocs);
     }
-    if (const auto r = Results().find("Resize_Relayout" + tag); r != Results().end())
-      std::printf("    %-40s median %7.3f ms  worst %7.3f ms\n", "Resize_Relayout", r->second.median, r->second.worst);
+    for (const char* name : {"Resize_ScanRevealed", "Resize_ShareSheetOpen"})
+      if (const auto r = Results().find(name + tag); r != Results().end())
+        std::printf("    %-40s median %7.3f ms  worst %7.3f ms\n", name, r->second.median, r->second.worst);
   }
 }
 
