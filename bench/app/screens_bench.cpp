@@ -240,9 +240,11 @@ void RegisterWalk(const Shape& shape) {
     app.Run(0.5f);
   });
   resize("Resize_ScanRevealed");
+  // The share's routine brings the result controls back (and bounces Share) a second and a
+  // half after the sheet shows: measured once that is over.
   screen("Screen6_ShareSheetOpen", kMeasuredFrames, [](App& app) {
     app.Click("Share Button");
-    app.Run(0.8f);
+    app.Run(3.0f);
   });
   resize("Resize_ShareSheetOpen");
 }
