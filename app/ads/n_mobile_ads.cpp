@@ -29,7 +29,10 @@ Ids CurrentIds() {
   return ids;
 }
 
-std::string DecimalText(double v) {
+// The shortest text that reads back as the same value, of its own type: a float is never
+// widened to a double first (that would print digits the float does not have).
+template <class T>
+std::string DecimalText(T v) {
   char buffer[64];
   const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
   return std::string(buffer, r.ptr);

@@ -1,14 +1,20 @@
 #include "app/program/app_run.h"
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "app/program/asset_folders.h"
 #include "app/program/log_file.h"
 #include "app/program/recorded_share_sheet.h"
 #include "app/program/run_setup.h"
+#include "app/program/run_summary.h"
 #include "app/program/script_runner.h"
+#include "app/camera/n_camera.h"
+#include "app/capture/gallery_save.h"
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/items.h"
 #include "app/scenes/app_services.h"
@@ -16,6 +22,7 @@
 #include "framework/audio/canary_template.h"
 #include "platform/ads/sandbox_settings.h"
 #include "platform/camera/camera_option.h"
+#include "platform/camera/capture_texture.h"
 #include "platform/capture/gallery.h"
 #include "platform/capture/share_request.h"
 #include "platform/host/host.h"
@@ -33,6 +40,28 @@ void PressBack() {
   if (!capture::CurrentShareSheet().Close()) scenes::GoBack();
 }
 
+// Headless frames run ahead of the wall clock while a camera starts in real time: a scan a
+// second of frames after its screen opened could freeze the placeholder. So once per camera
+// texture the run waits (a few seconds at most) for its first picture before the next frame.
+class CameraStartWait {
+ public:
+  void operator()() {
+    NCamera* c = NCamera::Instance();
+    const std::shared_ptr<camera::CaptureTexture> texture = c ? c->activeCameraTexture : nullptr;
+    if (!texture || texture == awaited_.lock() || !texture->IsPlaying()) return;
+    awaited_ = texture;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    // Taking the picture here is what the frame's camera step does; that step then finds
+    // nothing newer.
+    for (texture->FrameStep(); texture->FramesShown() == 0 && std::chrono::steady_clock::now() < until;
+         texture->FrameStep())
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+
+ private:
+  std::weak_ptr<camera::CaptureTexture> awaited_;
+};
+
 }  // namespace
 
 int RunApp(const Options& options) {
@@ -42,16 +71,16 @@ int RunApp(const Options& options) {
     std::string error;
     auto script = LoadScript(options.script, &error);
     if (!script) {
-      std::fprintf(stderr, "xray: %s\n", error.c_str());
+      PrintError(error);
       return 2;
     }
-    runner = std::make_unique<ScriptRunner>(std::move(*script), ScriptRunner::Hooks{});
+    runner = std::make_unique<ScriptRunner>(std::move(*script), ScriptRunner::Hooks{}, options.scriptWait);
   }
   std::unique_ptr<LogFile> logFile;
   if (!options.log.empty()) {
     logFile = LogFile::Open(options.log);
     if (!logFile) {
-      std::fprintf(stderr, "xray: cannot write the log file %s\n", options.log.c_str());
+      PrintError("cannot write the log file " + options.log);
       return 2;
     }
   }
@@ -66,9 +95,19 @@ int RunApp(const Options& options) {
   scenes::Pictures::SetFolder(assets.pictures);
   const std::string output = InstallSound(options, desktop);
   if (output.empty()) return 1;
-  camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
+  camera::CameraOption cameraOption = *camera::ParseCameraOption(options.camera);
+  cameraOption.builtinLook = options.seed.value_or(0);  // --seed also picks the built-in camera's look
+  camera::InstallCameraSource(cameraOption);
   scenes::InstallAppServices();
-  capture::SetShareSheet(std::make_unique<RecordedShareSheet>());
+  auto sheet = std::make_unique<RecordedShareSheet>();
+  RecordedShareSheet& recordedSheet = *sheet;
+  capture::SetShareSheet(std::move(sheet));
+  // A scripted run ends with what it wrote, so the paths do not scroll away behind the log.
+  std::optional<RunSummary> summary;
+  if (runner) {
+    summary.emplace(capture::Gallery::Folder() / kGalleryAlbum);
+    recordedSheet.onShow = [&summary](const capture::ShareRequest& request) { summary->Shared(request); };
+  }
   scenes::RegisterAppScenes();
 
   // Headless and windowed runs render the same frames into the same framebuffer.
@@ -76,7 +115,7 @@ int RunApp(const Options& options) {
   renderer.Install();
   bool noWindow = false;
   std::unique_ptr<sdl::Window> window = OpenFront(options, desktop, renderer, noWindow);
-  if (noWindow) return 1;
+  if (noWindow) return 2;
   if (window) window->onBack = &PressBack;
   int endHook = 0;
   if (runner) {
@@ -99,6 +138,7 @@ int RunApp(const Options& options) {
     ads::Reseed();
   }
   host.LoadSceneNow(scenes::kSplashScene);
+  MarkFirstFrame(host);  // after the window's present hook
   if (window) {
     // A window runs until it is closed, the script ends, or the frames are done.
     sdl::RunRealTime(host, options.frames);
@@ -107,18 +147,24 @@ int RunApp(const Options& options) {
                        : runner        ? 0
                                        : static_cast<int>(kDefaultHeadlessSeconds * options.fps);
     // A device plays in real time: frames are then paced by the wall clock.
-    RunHeadless(host, options, frames, output == "device", [&runner] { return runner->Done(); });
+    RunHeadless(host, options, frames, output == "device", [&runner] { return runner->Done(); }, CameraStartWait());
   }
   if (const int signal = host::QuitSignal()) host::Log("xray: quitting on signal " + std::to_string(signal));
   int status = 0;
   if (runner && runner->Failed()) {
-    std::fprintf(stderr, "xray: script %s: %s\n", options.script.c_str(), runner->Failure().c_str());
+    PrintError("script " + options.script + ": " + runner->Failure());
     status = 1;
   }
-  return FinishRun(host, options, renderer, status, [&] {
+  status = FinishRun(host, options, renderer, status, [&] {
     if (endHook) host.RemoveFrameHook(endHook);
     if (logFile) logFile->Flush();
   });
+  recordedSheet.onShow = nullptr;
+  if (summary) {
+    std::fputs(summary->Text().c_str(), stdout);
+    std::fflush(stdout);
+  }
+  return status;
 }
 
 }  // namespace program

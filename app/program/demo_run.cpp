@@ -29,7 +29,9 @@ int RunDemo(const Options& options) {
   RegisterCanaryTemplate(FindAssetFolders().audio);
   RegisterWaitingTemplate();
   ui::kit::SetStyle(scenes::theme::AppStyle());  // the demos draw in the app's look
-  camera::InstallCameraSource(*camera::ParseCameraOption(options.camera));
+  camera::CameraOption cameraOption = *camera::ParseCameraOption(options.camera);
+  cameraOption.builtinLook = options.seed.value_or(0);  // --seed also picks the built-in camera's look
+  camera::InstallCameraSource(cameraOption);
   const std::string output = InstallSound(options, desktop);
   if (output.empty()) return 1;
   const std::string demo = options.demo;
@@ -53,7 +55,7 @@ int RunDemo(const Options& options) {
   renderer.Install();
   bool noWindow = false;
   std::unique_ptr<sdl::Window> window = OpenFront(options, desktop, renderer, noWindow);
-  if (noWindow) return 1;
+  if (noWindow) return 2;
   host.LoadSceneNow("Demo");
   if (window) {
     sdl::RunRealTime(host, options.frames);

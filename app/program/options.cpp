@@ -1,6 +1,7 @@
 #include "app/program/options.h"
 
 #include "platform/camera/camera_option.h"
+#include "platform/host/log.h"
 
 #include <charconv>
 #include <cmath>
@@ -34,13 +35,30 @@ bool ParseSize(const std::string& text, int& w, int& h) {
   return true;
 }
 
+// Seconds, from 0 to an hour.
+bool ParseSeconds(const std::string& text, double& out) {
+  double v = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, v);
+  if (ec != std::errc() || ptr != end || !(v >= 0 && v <= 3600)) return false;
+  out = v;
+  return true;
+}
+
 bool OneOf(const std::string& text, std::initializer_list<const char*> choices) {
   for (const char* c : choices)
     if (text == c) return true;
   return false;
 }
 
-bool ValidCamera(const std::string& text) { return camera::ParseCameraOption(text).has_value(); }
+// Empty when the camera choice is valid, else the parser's reason.
+std::string CameraProblem(const std::string& text) {
+  std::string why;
+  if (camera::ParseCameraOption(text, &why)) return {};
+  constexpr std::string_view prefix = "camera: ";
+  if (why.rfind(prefix, 0) == 0) why.erase(0, prefix.size());
+  return why.empty() ? "not a camera" : why;
+}
 
 }  // namespace
 
@@ -49,7 +67,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
   Options& o = r.options;
   auto fail = [&r](std::string message) {
     r.kind = ParseResult::Kind::Error;
-    r.error = "xray: " + std::move(message);
+    r.error = "xray: " + host::EscapedLogText(message);
     return r;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -68,7 +86,7 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     static const char* const kValued[] = {"--frames", "--fps",   "--screen", "--camera", "--gallery-dir",
                                           "--prefs-dir", "--audio", "--audio-wav", "--png", "--seed",
-                                          "--script", "--log",  "--demo"};
+                                          "--script", "--script-wait", "--log", "--demo"};
     bool valued = false;
     for (const char* v : kValued) valued = valued || a == v;
     if (!valued) return fail("unknown option '" + a + "' (see --help)");
@@ -83,11 +101,15 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
       if (!ParseFps(value, o.fps)) return bad();
     } else if (a == "--screen") {
       if (!ParseSize(value, o.screenWidth, o.screenHeight)) return bad();
+      o.screenFixed = true;
     } else if (a == "--seed") {
       if (!ParseInt(value, 0, 0xFFFFFFFFll, n)) return bad();
       o.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--script-wait") {
+      if (!ParseSeconds(value, o.scriptWait)) return bad();
     } else if (a == "--camera") {
-      if (!ValidCamera(value)) return bad();
+      if (const std::string why = CameraProblem(value); !why.empty())
+        return fail("bad value '" + value + "' for --camera: " + why);
       o.camera = value;
     } else if (a == "--audio") {
       if (!OneOf(value, {"auto", "silent", "device", "wav"})) return bad();
@@ -120,8 +142,11 @@ std::string HelpText() {
          "  --headless          run without a window; frames go to the framebuffer only\n"
          "  --frames N          frames to run (default: until the script ends; headless without\n"
          "                      a script 20 s of frames; a window runs until it is closed)\n"
-         "  --fps N             frames per second of the headless clock (default 60)\n"
-         "  --screen WxH        screen size in pixels (default 1080x2340)\n"
+         "  --fps N             frames per second of the headless clock (default 60); headless\n"
+         "                      frames run as fast as they can be made, in real time only when\n"
+         "                      sound plays on a device\n"
+         "  --screen WxH        screen size in pixels (default: the window's own size, which\n"
+         "                      it follows; headless 1080x2340); a window letterboxes it\n"
          "  --camera SOURCE     auto (default), builtin, none, v4l2[:/dev/videoN] or image:PATH\n"
          "  --gallery-dir DIR   folder that stands for the Pictures folder (albums go inside)\n"
          "  --prefs-dir DIR     folder of the preference file (default $XRAY_PREFS_DIR, else\n"
@@ -131,15 +156,25 @@ std::string HelpText() {
          "  --audio-wav FILE    write what the mixer plays to a 48 kHz WAV file (implies wav)\n"
          "  --png FILE          write the last frame as a PNG file\n"
          "  --seed N            seed of the random generator (0 to 4294967295), for a\n"
-         "                      reproducible run\n"
+         "                      reproducible run; also the built-in camera's look (0 the\n"
+         "                      classic hand, 15 and every 16 more an empty wall)\n"
          "  --script FILE       run the steps of a script (see the README), then quit;\n"
          "                      a failed step ends the run with status 1\n"
+         "  --script-wait S     seconds of frames a click or an expectation may wait for what\n"
+         "                      it names before it fails (default 10)\n"
          "  --log FILE          also write every log line to FILE\n"
          "  --demo NAME         a demonstration instead of the app: timers, audio, camera, widgets\n"
          "  --help              show this text and exit\n"
          "\n"
+         "Keys in the window: Tab and Shift+Tab move the focus ring between the controls, Enter\n"
+         "(or Space) presses the focused one; on the scan screen Space scans (or scans again)\n"
+         "and S saves; Escape goes back; F11 toggles full screen. The window's size and place\n"
+         "are kept in $XDG_STATE_HOME/xray-scanner/window.json (else ~/.local/state/...).\n"
+         "\n"
          "Exit status: 0 on success, 1 when a script step or a file write failed, 2 on a bad\n"
-         "command line, 128 + N after signal N (Ctrl-C, SIGTERM: the preferences are saved).\n";
+         "command line or when a window was wanted (--window, or DISPLAY or WAYLAND_DISPLAY set)\n"
+         "and none could be opened, 128 + N after signal N (Ctrl-C, SIGTERM: the preferences are\n"
+         "saved).\n";
 }
 
 }  // namespace program

@@ -13,6 +13,7 @@ struct Options {
   int frames = 0;  // 0: until the script ends, or the default run length
   float fps = 60;
   int screenWidth = 1080, screenHeight = 2340;
+  bool screenFixed = false;  // --screen given: a window letterboxes that size instead of following
   std::string camera = "auto";
   std::string galleryDir;  // empty: the user's Pictures folder
   std::string prefsDir;    // empty: the default folder
@@ -21,6 +22,7 @@ struct Options {
   std::string png;
   std::optional<std::uint32_t> seed;
   std::string script;
+  double scriptWait = 10;  // seconds a step may wait for what it names
   std::string log;
   std::string demo;  // empty: the app
 };

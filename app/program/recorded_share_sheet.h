@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/capture/in_app_share_sheet.h"
 #include "platform/capture/share_request.h"
 
@@ -11,9 +13,13 @@ class RecordedShareSheet final : public capture::ShareSheet {
  public:
   void Show(const capture::ShareRequest& request) override {
     record_.Show(request);
+    if (onShow) onShow(request);
     sheet_.Show(request);
   }
   bool Close() override { return sheet_.Close(); }
+
+  // Told of every request (the run's summary).
+  std::function<void(const capture::ShareRequest&)> onShow;
 
  private:
   capture::RecordingShareSheet record_;

@@ -11,11 +11,25 @@
 #include "platform/capture/png_encoder.h"
 #include "platform/host/host.h"
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "platform/host/system_url_opener.h"
 #include "platform/render/renderer.h"
 #include "platform/sdl/window.h"
 
 namespace program {
+
+namespace {
+
+const char* EnvOrUnset(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "unset";
+}
+
+}  // namespace
+
+void PrintError(const std::string& message) {
+  std::fprintf(stderr, "xray: %s\n", host::EscapedLogText(message).c_str());
+}
 
 bool DesktopSession() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
@@ -33,7 +47,7 @@ void SetUpHost(const Options& options, bool desktop) {
 std::string InstallSound(const Options& options, bool desktop) {
   const std::string output = audio::InstallOutput(*audio::ParseOutputMode(options.audio), options.audioWav, desktop);
   if (options.audio == "wav" && output != "wav") {
-    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());  // the log has the reason
+    PrintError("could not write " + options.audioWav);  // the log has the reason
     return "";
   }
   return output;
@@ -42,22 +56,36 @@ std::string InstallSound(const Options& options, bool desktop) {
 std::unique_ptr<sdl::Window> OpenFront(const Options& options, bool desktop, render::Renderer& renderer, bool& failed) {
   failed = false;
   if (options.front == Options::Front::Headless || (options.front == Options::Front::Auto && !desktop)) return nullptr;
-  auto window = sdl::Window::Open(options.screenWidth, options.screenHeight, {});
+  sdl::Window::Options windowOptions;
+  windowOptions.followScreen = !options.screenFixed;
+  if (windowOptions.followScreen) windowOptions.statePath = sdl::WindowStatePath();
+  std::string why;
+  auto window = sdl::Window::Open(options.screenWidth, options.screenHeight, windowOptions, &why);
   if (!window) {
-    if (options.front == Options::Front::Window) {
-      std::fprintf(stderr, "xray: no window could be opened\n");
-      failed = true;
-    }
+    // A window was asked for, or a display named: running unseen instead would look like a hang.
+    PrintError("no window: " + why + " (DISPLAY=" + EnvOrUnset("DISPLAY") + ", WAYLAND_DISPLAY=" +
+               EnvOrUnset("WAYLAND_DISPLAY") + "); --headless runs without one");
+    failed = true;
     return nullptr;
   }
   window->Install(renderer);
   return window;
 }
 
-void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done) {
+void MarkFirstFrame(host::Host& host) {
+  auto id = std::make_shared<int>(0);
+  *id = host.AddFrameHook(host::FramePhase::Present, [&host, id] {
+    host::Log("first frame shown");
+    host.RemoveFrameHook(*id);  // removal during the walk only empties the entry
+  });
+}
+
+void RunHeadless(host::Host& host, const Options& options, int frames, bool paced, const std::function<bool()>& done,
+                 const std::function<void()>& beforeFrame) {
   const float frameSeconds = 1.0f / options.fps;
   const auto begin = std::chrono::steady_clock::now();
   for (int i = 0; !host.QuitRequested() && (frames == 0 ? !done() : i < frames); ++i) {
+    if (beforeFrame) beforeFrame();
     host.Step(frameSeconds);
     if (paced)
       std::this_thread::sleep_until(begin + std::chrono::duration<double>((i + 1) * static_cast<double>(frameSeconds)));
@@ -78,14 +106,19 @@ int FinishRun(host::Host& host, const Options& options, const render::Renderer& 
   if (!options.png.empty()) {
     std::string error;
     if (!WriteFramePng(renderer, options.png, error)) {
-      std::fprintf(stderr, "xray: %s\n", error.c_str());
+      PrintError(error);
       status = 1;
     }
   }
-  host.Quit();  // tells every behaviour and saves the preferences
+  // Tells every behaviour and saves the preferences (or returns what the save at an earlier
+  // quit, a script's, returned); the log has the reason of a failed save.
+  if (!host.Quit()) {
+    PrintError("the preferences could not be saved");
+    status = 1;
+  }
   if (beforeShutdown) beforeShutdown();
   if (!audio::AudioEngine::Shutdown()) {  // a WAV output is finished here
-    std::fprintf(stderr, "xray: could not write %s\n", options.audioWav.c_str());
+    PrintError("could not write " + options.audioWav);
     status = 1;
   }
   return status;

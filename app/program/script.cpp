@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+
+#include "platform/host/regular_file.h"
 
 namespace program {
 namespace {
@@ -137,15 +137,13 @@ std::optional<Script> ParseScript(std::string_view text, std::string* error) {
 }
 
 std::optional<Script> LoadScript(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot be read";
+  // A path the user gave: a link to a script is fine; a folder, FIFO or device is not a script.
+  std::string text, why;
+  if (host::ReadRegularFile(path, kMaxScriptBytes, text, why, host::FileLinks::kFollow) != host::ReadStatus::kOk) {
+    if (error) *error = path + ": cannot be read (" + why + ")";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string why;
-  auto script = ParseScript(text.str(), &why);
+  auto script = ParseScript(text, &why);
   if (!script && error) *error = path + ": " + why;
   return script;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,7 +35,10 @@ struct Script {
 
 // nullopt and "line N: what is wrong" in `error` when the text is not a valid script.
 std::optional<Script> ParseScript(std::string_view text, std::string* error);
-// The same for a file; the error then names the file.
+// A script is a page of text; a larger file is not one.
+inline constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+// The same for a file (a regular file, at most kMaxScriptBytes); the error then names the file.
 std::optional<Script> LoadScript(const std::string& path, std::string* error);
 
 }  // namespace program

@@ -5,7 +5,9 @@
 #include "app/scenes/decor.h"
 #include "app/scenes/items.h"
 #include "app/scenes/app_services.h"
+#include "app/scenes/scan_keys.h"
 #include "app/scenes/scene_kit.h"
+#include "app/scenes/xray_fit.h"
 #include "platform/ui/rect_transform.h"
 #include "app/camera/n_camera.h"
 #include "app/screens/fillter.h"
@@ -186,7 +188,13 @@ host::SceneObject* ScanButton(host::SceneObject* front, ScanReveal* reveal, ui::
 }
 
 // The result controls (Save, Share, Again), shown and hidden as one.
-host::SceneObject* ResultControls(host::SceneObject* front, GameController* controller, ScanReveal* reveal) {
+struct Results {
+  host::SceneObject* all = nullptr;
+  host::SceneObject* save = nullptr;
+  host::SceneObject* again = nullptr;
+};
+
+Results ResultControls(host::SceneObject* front, GameController* controller, ScanReveal* reveal) {
   host::SceneObject* results = look::Node("Result Controls", front, look::Spot([](const look::Frame& f) {
                                             if (f.Landscape()) return look::Box{f.width - kSide, 0, kSide, f.height};
                                             return look::Box{0, f.safe.Bottom() - kBottomBand, f.width, kBottomBand};
@@ -199,7 +207,7 @@ host::SceneObject* ResultControls(host::SceneObject* front, GameController* cont
   look::OnClick(share, controller, &GameController::Share);
   look::OnClick(again, controller, &GameController::ResetFillter);
   look::OnClick(again, reveal, &ScanReveal::OnAgain);
-  return results;
+  return {results, save, again};
 }
 
 // The toast shown after a save, at the viewfinder's bottom; hidden until then.
@@ -236,8 +244,10 @@ void BuildScanScene() {
   auto* controller = controllerObject->AddComponent<GameController>();
   auto* reveal = controllerObject->AddComponent<ScanReveal>();
   reveal->title = texts.title;
-  controller->buttonScan = ScanButton(front, reveal, trail);
-  controller->allButton = ResultControls(front, controller, reveal);
+  host::SceneObject* scanButton = ScanButton(front, reveal, trail);
+  const Results results = ResultControls(front, controller, reveal);
+  controller->buttonScan = scanButton;
+  controller->allButton = results.all;
   reveal->toast = SavedToast(front);
 
   controller->ziraText = texts.caption;
@@ -245,9 +255,11 @@ void BuildScanScene() {
   controller->zira = zira;
   AttachCameraFeed(*controllerObject, base.back);
   zira->sceneObject().SetAsLastSibling();  // over the camera picture
+  AttachXrayFit(*controllerObject, scanButton, results.again);  // the X-ray laid on the hand found at a scan
   if (NCamera* feed = controllerObject->GetComponent<NCamera>()) controller->rawImageCamera = feed->background.Get();
   controller->fillter1 = effects.gradient;
   controller->fillter2 = effects.dark;
+  AddScanKeys(*controllerObject, scanButton, results.again, results.save);
 }
 
 }  // namespace scenes

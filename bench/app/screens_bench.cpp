@@ -1,8 +1,8 @@
-// Frames of each screen of the app as a user walks through it, on one core, in three shapes:
-// the phone (1080 x 2340), a desktop window (1920 x 1080) and a 4K display (3840 x 2160). Each
-// walk: the splash, the entry screen with its loading text, the selection screen with the banner
-// and the native ad, the scan screen live and revealed with its effects, the share sheet open,
-// then resizes of the window with the sheet up. Each reports the median and worst frame (ms) and
+// Frames of each screen of the app as a user walks through it, in three shapes: the phone
+// (1080 x 2340), a desktop window (1920 x 1080) and a 4K display (3840 x 2160); `taskset -c N`
+// gives the one-core figures. Each walk: the splash, the entry screen with its loading text, the
+// selection screen with the banner and the native ad, the scan screen live and revealed with its
+// effects (then resized), the share sheet open (then resized). Each reports the median and worst frame (ms) and
 // heap allocations per steady frame, beside the baseline of copying one frame of the same size
 // (memcpy of the framebuffer), measured in the same run; a summary with the goals follows.
 #include <benchmark/benchmark.h>
@@ -278,11 +278,14 @@ int main(int argc, char** argv) {
   // The shared picture and the gallery's pictures go to a scratch folder, not the user's.
   const std::string scratch = (std::filesystem::temp_directory_path() / "xray-bench").string();
   setenv("XDG_CACHE_HOME", scratch.c_str(), 1);
-  // One core: the frame's work, the camera's and the writers' threads all share it.
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(0, &one);
-  if (sched_setaffinity(0, sizeof one, &one) != 0) std::fprintf(stderr, "bench: could not pin to one core\n");
+  // The caller's affinity is kept (`taskset -c N` gives the one-core figure: the frame's work,
+  // the camera's and the writers' threads then share it); the count is said so a run on many
+  // cores is not taken for one.
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    std::fprintf(stderr, "bench: on %d CPU(s) as the caller allowed%s\n", CPU_COUNT(&allowed),
+                 CPU_COUNT(&allowed) > 1 ? " (taskset -c N for one core)" : "");
   for (const Shape& shape : kShapes) RegisterWalk(shape);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -17,6 +17,8 @@
 #include "platform/camera/camera_system.h"
 #include "platform/camera/capture_texture.h"
 #include "platform/camera/pixel_conversion.h"
+#include "platform/camera/pixel_conversion_rows.h"
+#include "platform/camera/sprite_kernels.h"
 
 #if QZ_BENCH_OPENCV
 #include <opencv2/core.hpp>
@@ -102,6 +104,7 @@ void BM_YuyvToRgba(benchmark::State& state) {
     converter.Yuyv(raw.data(), raw.size(), kWidth * 2, kWidth, kHeight, out);
     benchmark::ClobberMemory();
   }
+  state.SetLabel(camera::kernels::PixelConversionVersion());
 }
 
 void BM_Nv12ToRgba(benchmark::State& state) {
@@ -112,6 +115,7 @@ void BM_Nv12ToRgba(benchmark::State& state) {
     converter.Nv12(raw.data(), raw.size(), kWidth, kWidth, kHeight, out);
     benchmark::ClobberMemory();
   }
+  state.SetLabel(camera::kernels::PixelConversionVersion());
 }
 
 void BM_MjpegToRgba(benchmark::State& state) {
@@ -214,6 +218,7 @@ void BM_BuiltinSceneFrame(benchmark::State& state) {
     ++n;
     benchmark::ClobberMemory();
   }
+  state.SetLabel(camera::kernels::SpriteKernelsVersion());
 }
 
 BENCHMARK(BM_MemcpyFrame)->Unit(benchmark::kMillisecond);

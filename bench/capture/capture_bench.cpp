@@ -1,9 +1,10 @@
 // The gallery save and the share PNG of a 1080 x 2340 frame, each beside its baseline:
 //   - main-thread copy of the frame (pooled buffer) beside a plain memcpy,
-//   - gallery save (encode + hidden temporary + fsync + link + folder fsync) beside raw
-//     tjCompress2 + write + fsync, on a tmpfs and on disk,
+//   - gallery save (encode + unnamed file + fsync + linkat + folder fsync, the album swept of
+//     leftovers once) beside raw tjCompress2 + write + fsync, on a tmpfs and on disk,
 //   - the share PNG (RGB, sub filter, libdeflate level 1) beside libdeflate level 1 on the
-//     unfiltered RGB rows alone, and beside libpng at its fastest settings when installed.
+//     unfiltered RGB rows alone, and beside libpng at its fastest settings when installed,
+//   - the output PNG (--png: RGBA, up filter, level 6) beside libdeflate level 6 on the RGBA rows.
 // Run with --benchmark_counters_tabular=true; compare the times of neighbouring rows.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -135,7 +136,7 @@ BENCHMARK(BM_Baseline_TjCompressWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 void BM_SharePng(benchmark::State& state) {
   std::size_t size = 0;
   for (auto _ : state) {
-    const auto png = capture::EncodeRgbPng(Bytes(), kW, kH, kW * 4);
+    const auto png = capture::EncodePng(Bytes(), kW, kH, kW * 4);
     size = png.size();
     benchmark::DoNotOptimize(png.data());
   }
@@ -149,7 +150,7 @@ void BM_SharePngFilter(benchmark::State& state) {
   const int level = static_cast<int>(state.range(1));
   std::size_t size = 0;
   for (auto _ : state) {
-    const auto png = capture::EncodeRgbPng(Bytes(), kW, kH, kW * 4, {level, filter});
+    const auto png = capture::EncodePng(Bytes(), kW, kH, kW * 4, {.filter = filter, .level = level});
     size = png.size();
     benchmark::DoNotOptimize(png.data());
   }
@@ -178,6 +179,36 @@ void BM_Baseline_LibdeflateAlone(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(size);
 }
 BENCHMARK(BM_Baseline_LibdeflateAlone)->Unit(benchmark::kMillisecond);
+
+// --- output PNG (the --png file and the tools)
+
+void BM_OutputPng(benchmark::State& state) {
+  std::size_t size = 0;
+  for (auto _ : state) {
+    const auto png = capture::PngEncoder().Encode(Bytes(), kW, kH, kW * 4);
+    size = png.size();
+    benchmark::DoNotOptimize(png.data());
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_OutputPng)->Unit(benchmark::kMillisecond);
+
+void BM_Baseline_LibdeflateAloneRgba(benchmark::State& state) {
+  // The RGBA rows with their filter bytes, already made: only the compression is timed.
+  const std::size_t row = static_cast<std::size_t>(kW) * 4 + 1;
+  std::vector<std::uint8_t> raw(row * kH);
+  for (int y = 0; y < kH; ++y) std::memcpy(raw.data() + y * row + 1, Bytes() + static_cast<std::size_t>(y) * kW * 4, row - 1);
+  libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+  std::vector<std::uint8_t> out(libdeflate_zlib_compress_bound(c, raw.size()));
+  std::size_t size = 0;
+  for (auto _ : state) {
+    size = libdeflate_zlib_compress(c, raw.data(), raw.size(), out.data(), out.size());
+    benchmark::DoNotOptimize(out.data());
+  }
+  libdeflate_free_compressor(c);
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_Baseline_LibdeflateAloneRgba)->Unit(benchmark::kMillisecond);
 
 #ifdef QZ_BENCH_LIBPNG
 struct Sink {

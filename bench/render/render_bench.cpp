@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/ratio_report.h"
+#include "platform/host/cpu_features.h"
 #include "platform/host/host.h"
 #include "platform/render/camera.h"
 #include "platform/render/dark_color_effect.h"
@@ -132,7 +133,7 @@ void BM_CameraBlit(benchmark::State& state) {
     painter.DrawTexture(quad, cam);
     benchmark::ClobberMemory();
   }
-  state.SetLabel(render::TurnScaleUsesAvx2() ? "avx2" : "generic");
+  state.SetLabel(render::TurnScaleVersion());
 }
 
 // The same blit forced onto the generic x86-64 kernel, from a plan made each frame as the
@@ -155,6 +156,47 @@ void BM_CameraBlitGeneric(benchmark::State& state) {
                                fb.Pixels() + static_cast<std::size_t>(box.y + y) * kWidth + box.x, kWidth);
     benchmark::ClobberMemory();
   }
+}
+
+// The camera picture through the grey chain, in the renderer's strips of 64 rows from a plan
+// made each frame: resampled in colour then looked up (two passes), or its luminance alone
+// resampled and looked up as it goes (one pass).
+void GreyStrips(benchmark::State& state, bool onePass) {
+  render::Framebuffer& fb = Frame();
+  const auto& cam = CameraFrame();
+  const render::Quad q = CameraQuad();
+  const render::PixelRect box = render::CoveredPixels(q, kWidth, kHeight);
+  const double h = -q.axisS.y, w = -q.axisT.x, top = q.origin.y - h, left = q.origin.x - w;
+  const double a = -kCameraWidth / h, b = kCameraWidth * (top + h) / h;
+  const double c = kCameraHeight / w, d = -kCameraHeight * left / w;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(cam->Pixels().data());
+  const render::LumaSource luma{render::LumaSource::Kind::Rgba, bytes, kCameraWidth * 4};
+  Effects fx;
+  render::EffectChain chain;
+  chain.Compile(fx.List());
+  const std::uint32_t* table = chain.Table().data();
+  for (auto _ : state) {
+    const render::TurnScalePlan plan = render::PlanTurnScale(a, b, c, d, box.x, box.y, box.width, box.height,
+                                                             kCameraWidth, kCameraHeight);
+    for (int y = 0; y < box.height; y += 64) {
+      const int rows = std::min(64, box.height - y);
+      std::uint32_t* out = fb.Pixels() + static_cast<std::size_t>(box.y + y) * kWidth + box.x;
+      if (onePass && render::TurnScaleThroughTable(plan, luma, 0, y, box.width, rows, out, kWidth, table)) continue;
+      render::TurnScale(plan, bytes, kCameraWidth * 4, 0, y, box.width, rows, out, kWidth);
+      for (int r = 0; r < rows; ++r)
+        render::kernels::MapLuminance(out + static_cast<std::size_t>(r) * kWidth, static_cast<std::size_t>(box.width),
+                                      table);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+void BM_GreyTwoPass(benchmark::State& state) {
+  GreyStrips(state, false);
+  state.SetLabel(std::string(render::TurnScaleVersion()) + " + " + render::kernels::MapLuminanceVersion());
+}
+void BM_GreyOnePass(benchmark::State& state) {
+  GreyStrips(state, true);
+  state.SetLabel(render::TurnScaleThroughTableVersion());
 }
 
 // A whole frame of the scan screen through the renderer: the camera picture turned and scaled
@@ -258,6 +300,8 @@ BENCHMARK(BM_EffectChainGeneric)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EffectChainPerPixel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraBlit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CameraBlitGeneric)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyTwoPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GreyOnePass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFrame)->Arg(32)->Arg(64)->Arg(128)->Arg(kHeight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanFrameGeneralPath)->Arg(64)->Unit(benchmark::kMillisecond);
 #if QZ_BENCH_OPENCV
@@ -271,12 +315,15 @@ BENCHMARK(BM_OpenCvRotateResizeDefaultThreads)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  std::printf("kernels: %s (processor %s; XRAY_CPU caps it)\n", host::CpuLevelName(host::ChosenCpuLevel()),
+              host::CpuLevelName(host::ProcessorCpuLevel()));
   RatioRecorder recorder;
   benchmark::RunSpecifiedBenchmarks(&recorder);
   std::printf("\nratios (ours / baseline; below 1 is faster):\n");
   PrintRatio(recorder, "effect chain / memcpy (goal <= 2.6)", "BM_EffectChain", "BM_Memcpy", 44);
   PrintRatio(recorder, "scan frame, 64-row strips / memcpy (goal <= 4)", "BM_ScanFrame/64", "BM_Memcpy", 44);
   PrintRatio(recorder, "general-path scan frame / memcpy", "BM_ScanFrameGeneralPath/64", "BM_Memcpy", 44);
+  PrintRatio(recorder, "grey camera strips, one pass / two passes", "BM_GreyOnePass", "BM_GreyTwoPass", 44);
   PrintRatio(recorder, "effect chain / OpenCV 1 thread (goal < 1)", "BM_EffectChain", "BM_OpenCvChainOneThread", 44);
   PrintRatio(recorder, "effect chain / OpenCV default threads", "BM_EffectChain", "BM_OpenCvChainDefaultThreads", 44);
   PrintRatio(recorder, "generic chain / memcpy", "BM_EffectChainGeneric", "BM_Memcpy", 44);

@@ -215,6 +215,9 @@ void FullScreenAdView::Refresh() {
   const float f = std::clamp(elapsed_ / length, 0.0f, 1.0f);
   if (ui::RectTransform* p = progress_.Get()) p->SizeDelta({CanvasWidth() * f, 10});
   if (ui::Text* t = chipText_.Get()) t->Content(ChipText());
+  // The chip takes a press only once it offers the skip (a script waits for that).
+  if (host::SceneObject* chip = chip_.Get())
+    if (auto* button = chip->GetComponent<ui::Button>()) button->Interactable(SkipAvailable());
   if (ui::ImageView* v = picture_.Get()) {
     const float zoom = 1 - 0.2f * f;  // a slow push in while drifting to the right
     v->UvRect({(1 - zoom) * f, (1 - zoom) * 0.5f, zoom, zoom});

@@ -6,17 +6,30 @@
 namespace ads::art {
 namespace {
 
+// Pictures are drawn once at start-up: plain square roots and rounding by adding a half (every
+// value is positive) instead of the library's careful hypot and lround, at a few times the speed.
+float Length(float x, float y) { return std::sqrt(x * x + y * y); }
+std::uint8_t Round8(float v) { return static_cast<std::uint8_t>(v + 0.5f); }
+
 void Blend(ui::Texture& t, int x, int y, host::Color32 c, float coverage) {
   if (coverage <= 0 || x < 0 || y < 0 || x >= t.Width() || y >= t.Height()) return;
   host::Color32& p = t.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(t.Width()) +
                                 static_cast<std::size_t>(x)];
   const float ta = c.a / 255.0f * std::min(coverage, 1.0f), ba = p.a / 255.0f;
+  if (p.a == 255) {
+    // Over an opaque pixel (every creative's ground): a plain mix, no division.
+    auto mix = [ta](std::uint8_t top, std::uint8_t base) {
+      return Round8(static_cast<float>(base) + (static_cast<float>(top) - static_cast<float>(base)) * ta);
+    };
+    p = {mix(c.r, p.r), mix(c.g, p.g), mix(c.b, p.b), 255};
+    return;
+  }
   const float a = ta + ba * (1 - ta);
   if (a <= 0) return;
   auto ch = [&](std::uint8_t top, std::uint8_t base) {
-    return static_cast<std::uint8_t>(std::lround((top * ta + base * ba * (1 - ta)) / a));
+    return Round8((static_cast<float>(top) * ta + static_cast<float>(base) * ba * (1 - ta)) / a);
   };
-  p = {ch(c.r, p.r), ch(c.g, p.g), ch(c.b, p.b), static_cast<std::uint8_t>(std::lround(a * 255))};
+  p = {ch(c.r, p.r), ch(c.g, p.g), ch(c.b, p.b), Round8(a * 255)};
 }
 
 // Runs `distance` (signed, negative inside) over the box around a shape and blends by coverage.
@@ -34,7 +47,7 @@ void Shape(ui::Texture& t, float x0, float y0, float x1, float y1, host::Color32
 }
 
 std::uint8_t Mix(std::uint8_t a, std::uint8_t b, float f) {
-  return static_cast<std::uint8_t>(std::lround(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f));
+  return Round8(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f);
 }
 
 }  // namespace
@@ -50,12 +63,12 @@ void VerticalGradient(ui::Texture& t, host::Color32 top, host::Color32 bottom) {
 
 void Disc(ui::Texture& t, float cx, float cy, float r, host::Color32 c) {
   Shape(t, cx - r, cy - r, cx + r, cy + r, c,
-        [&](float x, float y) { return std::hypot(x - cx, y - cy) - r; });
+        [&](float x, float y) { return Length(x - cx, y - cy) - r; });
 }
 
 void Ring(ui::Texture& t, float cx, float cy, float r, float width, host::Color32 c) {
   Shape(t, cx - r - width, cy - r - width, cx + r + width, cy + r + width, c,
-        [&](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - width * 0.5f; });
+        [&](float x, float y) { return std::fabs(Length(x - cx, y - cy) - r) - width * 0.5f; });
 }
 
 void Glow(ui::Texture& t, float cx, float cy, float r, host::Color32 c) {
@@ -63,7 +76,7 @@ void Glow(ui::Texture& t, float cx, float cy, float r, host::Color32 c) {
   const int y0 = std::max(0, static_cast<int>(cy - r)), y1 = std::min(t.Height() - 1, static_cast<int>(cy + r));
   for (int y = y0; y <= y1; ++y)
     for (int x = x0; x <= x1; ++x) {
-      const float d = std::hypot(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / r;
+      const float d = Length(static_cast<float>(x) + 0.5f - cx, static_cast<float>(y) + 0.5f - cy) / r;
       if (d < 1) Blend(t, x, y, c, (1 - d) * (1 - d));
     }
 }
@@ -72,7 +85,7 @@ void RoundRect(ui::Texture& t, float x, float y, float w, float h, float radius,
   const float cx = x + w / 2, cy = y + h / 2, r = std::min({radius, w / 2, h / 2});
   Shape(t, x, y, x + w, y + h, c, [&](float px, float py) {
     const float qx = std::fabs(px - cx) - (w / 2 - r), qy = std::fabs(py - cy) - (h / 2 - r);
-    return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    return Length(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
   });
 }
 
@@ -81,7 +94,7 @@ void Stroke(ui::Texture& t, float x0, float y0, float x1, float y1, float width,
   Shape(t, std::min(x0, x1) - half, std::min(y0, y1) - half, std::max(x0, x1) + half,
         std::max(y0, y1) + half, c, [&](float px, float py) {
           const float f = len2 > 0 ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0f, 1.0f) : 0;
-          return std::hypot(px - (x0 + f * dx), py - (y0 + f * dy)) - half;
+          return Length(px - (x0 + f * dx), py - (y0 + f * dy)) - half;
         });
 }
 

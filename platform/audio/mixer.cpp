@@ -5,6 +5,8 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/host/cpu_features.h"
+
 namespace audio {
 namespace {
 
@@ -22,7 +24,7 @@ std::uint64_t Pack(std::uint32_t playId, bool active, std::int64_t position) {
 // One steady run: every read of sample idx + 1 stays inside the clip, so there is no end or
 // loop test per frame. Ramp: the gains move by their step each frame.
 template <bool Stereo, bool Ramp>
-void MixRun(const float* d, std::uint64_t& posRef, std::uint64_t step, float& glRef, float& grRef,
+[[gnu::always_inline]] inline void MixRun(const float* d, std::uint64_t& posRef, std::uint64_t step, float& glRef, float& grRef,
             float sl, float sr, float* out, int n) {
   std::uint64_t pos = posRef;
   float gl = glRef, gr = grRef;
@@ -50,6 +52,27 @@ void MixRun(const float* d, std::uint64_t& posRef, std::uint64_t step, float& gl
   glRef = gl;
   grRef = gr;
 }
+
+// The runs compiled generic and for x86-64-v3 (AVX2, FMA), one set chosen at start-up.
+using RunFn = void (*)(const float*, std::uint64_t&, std::uint64_t, float&, float&, float, float, float*, int);
+struct Runs {
+  RunFn run[2][2];  // [stereo][ramp]
+};
+template <bool Stereo, bool Ramp>
+void RunGeneric(const float* d, std::uint64_t& p, std::uint64_t s, float& gl, float& gr, float sl, float sr, float* o,
+                int n) {
+  MixRun<Stereo, Ramp>(d, p, s, gl, gr, sl, sr, o, n);
+}
+template <bool Stereo, bool Ramp>
+__attribute__((target("arch=x86-64-v3"))) void RunV3(const float* d, std::uint64_t& p, std::uint64_t s, float& gl,
+                                                     float& gr, float sl, float sr, float* o, int n) {
+  MixRun<Stereo, Ramp>(d, p, s, gl, gr, sl, sr, o, n);
+}
+constexpr Runs kRunsGeneric{{{&RunGeneric<false, false>, &RunGeneric<false, true>},
+                             {&RunGeneric<true, false>, &RunGeneric<true, true>}}};
+constexpr Runs kRunsV3{{{&RunV3<false, false>, &RunV3<false, true>}, {&RunV3<true, false>, &RunV3<true, true>}}};
+constexpr host::CpuVariants<const Runs*> kRunVariants{&kRunsGeneric, &kRunsV3, nullptr};
+const Runs& kRuns = *kRunVariants.For(host::ChosenCpuLevel());
 
 }  // namespace
 
@@ -170,8 +193,6 @@ void Mixer::MixEdge(Voice& v, float* out) {
   Normalise(v);
 }
 
-// Hot loop: an x86-64-v3 (AVX2, FMA) clone beside the generic one.
-__attribute__((target_clones("arch=x86-64-v3", "default")))
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
   int offset = 0;
   if (v.delay > 0) {
@@ -199,13 +220,8 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
     }
     n = static_cast<int>(std::min<std::int64_t>(n, safe));
     float* o = out + 2 * offset;
-    if (v.channels == 2) {
-      if (ramp) MixRun<true, true>(v.data, v.pos, v.step, v.gainL, v.gainR, v.stepL, v.stepR, o, n);
-      else MixRun<true, false>(v.data, v.pos, v.step, v.gainL, v.gainR, 0, 0, o, n);
-    } else {
-      if (ramp) MixRun<false, true>(v.data, v.pos, v.step, v.gainL, v.gainR, v.stepL, v.stepR, o, n);
-      else MixRun<false, false>(v.data, v.pos, v.step, v.gainL, v.gainR, 0, 0, o, n);
-    }
+    kRuns.run[v.channels == 2][ramp](v.data, v.pos, v.step, v.gainL, v.gainR, ramp ? v.stepL : 0,
+                                     ramp ? v.stepR : 0, o, n);
     if (ramp) {
       v.rampLeft -= n;
       if (v.rampLeft == 0) {

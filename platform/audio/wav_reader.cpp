@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "platform/host/log.h"
+#include "platform/host/regular_file.h"
 
 namespace audio {
 namespace {
@@ -156,15 +156,21 @@ std::shared_ptr<AudioClip> DecodeWav(std::string name, std::span<const std::uint
 }
 
 std::shared_ptr<AudioClip> LoadWavClip(const std::string& path) {
-  std::error_code ec;
-  const std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return Refuse(path, "cannot read the file");
-  if (size > kMaxWavBytes) return Refuse(path, "file too large");
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size)))
-    return Refuse(path, "cannot read the file");
-  return DecodeWav(std::filesystem::path(path).stem().string(), bytes, path);
+  // Installed clips: a link is followed, but only to a regular file within the size limit.
+  std::string bytes, why;
+  switch (host::ReadRegularFile(path, kMaxWavBytes, bytes, why, host::FileLinks::kFollow)) {
+    case host::ReadStatus::kOk:
+      break;
+    case host::ReadStatus::kTooLarge:
+      return Refuse(path, "file too large");
+    case host::ReadStatus::kMissing:
+      return Refuse(path, "cannot read the file");
+    default:
+      return Refuse(path, "cannot read the file (" + why + ")");
+  }
+  return DecodeWav(std::filesystem::path(path).stem().string(),
+                   std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+                   path);
 }
 
 }  // namespace audio

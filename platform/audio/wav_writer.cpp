@@ -147,6 +147,7 @@ bool WavWriter::Close() {
     host::Log("WavWriter: cannot finish \"" + path_ + "\": " + file_.Error());
     return false;
   }
+  if (!file_.Warning().empty()) host::Log("WavWriter: wrote \"" + path_ + "\", but " + file_.Warning());
   return true;
 }
 

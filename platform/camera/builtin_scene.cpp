@@ -3,10 +3,12 @@
 #include <libyuv/convert_from_argb.h>
 
 #include "platform/camera/sprite_kernels.h"
+#include "platform/camera/wall_kernels.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace camera {
@@ -18,10 +20,11 @@ constexpr int kMargin = 16;                          // room for the shake
 constexpr double kPi = 3.14159265358979323846;
 
 // Hand geometry in hand units (the hand is about one unit tall, fingers up, the wrist leaving
-// downwards); the sprite covers units [kUnitX0, +width/scale] x [kUnitY0, +height/scale].
+// downwards); the sprite covers units [kUnitX0, +width/scale] x [kUnitY0, +height/scale], with
+// room for the looks' spreads and a forearm that leaves the frame.
 constexpr float kPixelsPerUnit = 760;
-constexpr float kUnitX0 = 0.18f, kUnitY0 = 0.07f;
-constexpr int kSpriteWidth = 575, kSpriteHeight = 840;
+constexpr float kUnitX0 = 0.10f, kUnitY0 = 0.05f;
+constexpr int kSpriteWidth = 680, kSpriteHeight = 1120;
 constexpr float kPivotUnitX = 0.5f, kPivotUnitY = 1.0f;  // the wrist: the hand sways about it
 // Where the pivot sits in the scene, before the sway.
 constexpr float kPivotSceneX = 310, kPivotSceneY = 1140;
@@ -47,30 +50,48 @@ struct HandShape {
   std::vector<Capsule> flesh, bones, nails;
 };
 
-HandShape MakeHand() {
+// The hand of a look, and where its palm, wrist and fingers are.
+template <class Truth>
+HandShape MakeHand(const BuiltinLook& look, Truth& truth) {
   HandShape h;
   const float cx = 0.5f;
-  h.flesh.push_back({cx - 0.01f, 0.62f, cx + 0.01f, 0.78f, 0.165f});  // palm
-  h.flesh.push_back({cx, 0.82f, cx, 1.20f, 0.115f});                  // wrist and forearm
+  h.flesh.push_back({cx - 0.01f, 0.66f, cx + 0.01f, 0.74f, 0.17f});  // palm
+  h.flesh.push_back({cx, 0.82f, cx, 1.60f, 0.115f});                  // wrist and forearm
+  truth.palm = {cx, 0.70f};
+  truth.palmRadius = 0.17f;
+  truth.wrist = {cx, 0.86f};
   struct Finger {
     float baseX, baseY, tipX, tipY, r;
     int joints;
+    int slot;  // thumb 0, index 1 ... little 4
   };
-  const Finger fingers[] = {{cx - 0.125f, 0.52f, cx - 0.20f, 0.29f, 0.038f, 3},
-                            {cx - 0.042f, 0.48f, cx - 0.065f, 0.17f, 0.041f, 3},
-                            {cx + 0.045f, 0.48f, cx + 0.055f, 0.20f, 0.040f, 3},
-                            {cx + 0.128f, 0.52f, cx + 0.185f, 0.31f, 0.035f, 3},
-                            {cx + 0.16f, 0.72f, cx + 0.33f, 0.53f, 0.044f, 2}};  // thumb
-  for (const Finger& f : fingers) {
-    h.flesh.push_back({f.baseX, f.baseY + 0.08f, f.tipX, f.tipY, f.r});
+  const Finger fingers[] = {{cx - 0.125f, 0.52f, cx - 0.20f, 0.29f, 0.038f, 3, 4},
+                            {cx - 0.042f, 0.48f, cx - 0.065f, 0.17f, 0.041f, 3, 3},
+                            {cx + 0.045f, 0.48f, cx + 0.055f, 0.20f, 0.040f, 3, 2},
+                            {cx + 0.128f, 0.52f, cx + 0.185f, 0.31f, 0.035f, 3, 1},
+                            {cx + 0.16f, 0.72f, cx + 0.33f, 0.53f, 0.044f, 2, 0}};
+  for (Finger f : fingers) {
+    const auto slot = static_cast<std::size_t>(f.slot);
+    // The look's spread turns the finger about its base, its length stretches it, and a folded
+    // finger keeps only its knuckle.
+    const float turn = look.spreadDeg[slot] * static_cast<float>(kPi) / 180, c = std::cos(turn), sn = std::sin(turn);
+    float vx = f.tipX - f.baseX, vy = f.tipY - f.baseY;
+    const float scale = look.folded[slot] ? 0.22f : look.length[slot];
+    const float rx = (c * vx - sn * vy) * scale, ry = (sn * vx + c * vy) * scale;
+    f.tipX = f.baseX + rx;
+    f.tipY = f.baseY + ry;
     const float len = std::hypot(f.tipX - f.baseX, f.tipY - f.baseY);
     const float ux = (f.tipX - f.baseX) / len, uy = (f.tipY - f.baseY) / len;
+    truth.base[slot] = {f.baseX, f.baseY};
+    truth.tip[slot] = {f.tipX + ux * f.r, f.tipY + uy * f.r};  // the flesh's far end
+    truth.visible[slot] = !look.folded[slot];
+    h.flesh.push_back({f.baseX, f.baseY + 0.08f, f.tipX, f.tipY, f.r});
+    const float mx = f.baseX * 0.35f + cx * 0.65f;
+    h.bones.push_back({mx, 0.80f, f.baseX, f.baseY + 0.03f, f.r * 0.36f});  // a metacarpal in the palm
+    if (look.folded[slot]) continue;
     h.nails.push_back({f.tipX - ux * 0.045f, f.tipY - uy * 0.045f, f.tipX - ux * 0.012f, f.tipY - uy * 0.012f,
                        f.r * 0.55f});
-    // A metacarpal in the palm, then the phalanges with gaps at the joints.
-    const float mx = f.baseX * 0.35f + cx * 0.65f;
-    h.bones.push_back({mx, 0.80f, f.baseX, f.baseY + 0.03f, f.r * 0.36f});
-    for (int j = 0; j < f.joints; ++j) {
+    for (int j = 0; j < f.joints; ++j) {  // the phalanges with gaps at the joints
       const float t0 = static_cast<float>(j) / static_cast<float>(f.joints);
       const float t1 = static_cast<float>(j + 1) / static_cast<float>(f.joints);
       const float gap = 0.012f, end = j + 1 == f.joints ? 0.022f : gap;
@@ -79,8 +100,8 @@ HandShape MakeHand() {
                          f.r * (0.40f - 0.05f * static_cast<float>(j))});
     }
   }
-  h.bones.push_back({cx - 0.05f, 0.87f, cx - 0.055f, 1.20f, 0.029f});  // radius
-  h.bones.push_back({cx + 0.05f, 0.88f, cx + 0.055f, 1.20f, 0.025f});  // ulna
+  h.bones.push_back({cx - 0.05f, 0.87f, cx - 0.055f, 1.60f, 0.029f});  // radius
+  h.bones.push_back({cx + 0.05f, 0.88f, cx + 0.055f, 1.60f, 0.025f});  // ulna
   for (int i = 0; i < 4; ++i)                                           // carpals
     h.bones.push_back({cx - 0.06f + 0.04f * static_cast<float>(i), 0.815f, cx - 0.06f + 0.04f * static_cast<float>(i),
                        0.84f, 0.016f});
@@ -168,7 +189,12 @@ void Narrow(double value0, double step, double lo, double hi, int& from, int& to
 
 }  // namespace
 
-BuiltinScene::BuiltinScene() {
+BuiltinScene::BuiltinScene(const BuiltinLook& look) : look_(look) {
+  // The light's colour falls on the wall's tint; its slope brightens one side of the scene.
+  for (std::size_t c = 0; c < 3; ++c)
+    wallTint_[c] = static_cast<std::uint16_t>(std::clamp(std::lround(look.wallTint[c] * look.light[c] * 256.0f), 0L, 256L));
+  const float levelScale = look.wallLevel / 0.86f;
+  auto slope = [&](float sx) { return 1.0f + look.lightSlope * (0.5f - sx / kSceneWidth) * 2.0f; };
   // The wall, stored the way the frame is laid out (frame x runs down the scene, frame y runs
   // from the scene's right edge to its left), with a margin on every side.
   wallWidth_ = kWidth + 2 * kMargin;
@@ -179,12 +205,27 @@ BuiltinScene::BuiltinScene() {
       const float sx = static_cast<float>(kSceneWidth - 1 - (wy - kMargin));
       const float sy = static_cast<float>(wx - kMargin);
       wall_[static_cast<std::size_t>(wy) * static_cast<std::size_t>(wallWidth_) + static_cast<std::size_t>(wx)] =
-          Byte(WallLevel(sx, sy));
+          Byte(WallLevel(sx, sy) * levelScale * slope(sx));
     }
+  // Sensor noise: a table of roughly normal values (sum of three uniforms), read from a
+  // different place on every row of every frame.
+  std::vector<std::int8_t> noise(kNoisePeriod);
+  for (std::size_t i = 0; i < noise.size(); ++i) {
+    const auto k = static_cast<std::uint32_t>(i) * 3u;
+    const float g = (Unit(k) + Unit(k + 1) + Unit(k + 2) - 1.5f) * 2.0f;  // about -3..3, sd 1
+    noise[i] = static_cast<std::int8_t>(std::lround(std::clamp(g * 3.2f, -12.0f, 12.0f)));
+  }
+  lumaNoise_.resize(kNoisePeriod + kWidth);
+  chromaNoise_.resize(kNoisePeriod + kWidth);
+  for (std::size_t i = 0; i < lumaNoise_.size(); ++i) {
+    lumaNoise_[i] = noise[i & kNoiseMask];
+    chromaNoise_[i] = static_cast<std::int8_t>(noise[(i * kChromaStep) & kNoiseMask] / 3);
+  }
+  if (!look.hand) return;
 
   // The hand: skin lit from the front (darker towards its edges), pinker nails, and the denser
   // bones showing faintly darker through the flesh, so the scan effects have something to find.
-  const HandShape shape = MakeHand();
+  const HandShape shape = MakeHand(look, truth_);
   std::vector<std::uint32_t> hand(static_cast<std::size_t>(kSpriteWidth) * kSpriteHeight, 0);
   std::vector<float> coverage(hand.size(), 0);
   const float soft = 1.6f / kPixelsPerUnit;
@@ -203,9 +244,10 @@ BuiltinScene::BuiltinScene() {
       shade *= 0.97f + 0.06f * (ValueNoise(static_cast<float>(x), static_cast<float>(y), 7, 21) - 0.5f);
       shade *= 1.0f - 0.07f * Cover(bone, soft * 10);
       const float n = Cover(nail, soft * 2);
-      const float r = (0.80f + (0.84f - 0.80f) * n) * shade;
-      const float g = (0.58f + (0.62f - 0.58f) * n) * shade;
-      const float b = (0.47f + (0.53f - 0.47f) * n) * shade;
+      shade *= slope(kPivotSceneX + (ux - kPivotUnitX) * kPixelsPerUnit);
+      const float r = (look.skin[0] + 0.04f * n) * shade * look.light[0];
+      const float g = (look.skin[1] + 0.04f * n) * shade * look.light[1];
+      const float b = (look.skin[2] + 0.06f * n) * shade * look.light[2];
       const std::size_t i = static_cast<std::size_t>(y) * kSpriteWidth + static_cast<std::size_t>(x);
       hand[i] = Pack(Byte(r * a), Byte(g * a), Byte(b * a), Byte(a));
       coverage[i] = a;
@@ -241,20 +283,6 @@ BuiltinScene::BuiltinScene() {
   }
   shadow_ = Turn(shadow, shadowWidth, shadowHeight);
 
-  // Sensor noise: a table of roughly normal values (sum of three uniforms), read from a
-  // different place on every row of every frame.
-  std::vector<std::int8_t> noise(kNoisePeriod);
-  for (std::size_t i = 0; i < noise.size(); ++i) {
-    const auto k = static_cast<std::uint32_t>(i) * 3u;
-    const float g = (Unit(k) + Unit(k + 1) + Unit(k + 2) - 1.5f) * 2.0f;  // about -3..3, sd 1
-    noise[i] = static_cast<std::int8_t>(std::lround(std::clamp(g * 3.2f, -12.0f, 12.0f)));
-  }
-  lumaNoise_.resize(kNoisePeriod + kWidth);
-  chromaNoise_.resize(kNoisePeriod + kWidth);
-  for (std::size_t i = 0; i < lumaNoise_.size(); ++i) {
-    lumaNoise_[i] = noise[i & kNoiseMask];
-    chromaNoise_[i] = static_cast<std::int8_t>(noise[(i * kChromaStep) & kNoiseMask] / 3);
-  }
 }
 
 BuiltinScene::Sprite BuiltinScene::Turn(const std::vector<std::uint32_t>& upright, int width, int height) {
@@ -279,16 +307,43 @@ BuiltinScene::Sprite BuiltinScene::Turn(const std::vector<std::uint32_t>& uprigh
   return s;
 }
 
-std::shared_ptr<const BuiltinScene> BuiltinScene::Shared() {
+std::shared_ptr<const BuiltinScene> BuiltinScene::Shared(std::uint32_t lookSeed) {
   static std::mutex mutex;
-  static std::weak_ptr<const BuiltinScene> shared;
+  static std::map<std::uint32_t, std::weak_ptr<const BuiltinScene>> shared;
   std::lock_guard<std::mutex> lock(mutex);
-  std::shared_ptr<const BuiltinScene> scene = shared.lock();
+  std::weak_ptr<const BuiltinScene>& slot = shared[lookSeed];
+  std::shared_ptr<const BuiltinScene> scene = slot.lock();
   if (!scene) {
-    scene = std::make_shared<const BuiltinScene>();
-    shared = scene;
+    scene = std::make_shared<const BuiltinScene>(BuiltinLook::FromSeed(lookSeed));
+    slot = scene;
   }
   return scene;
+}
+
+HandPose BuiltinScene::PoseInFrame(double px, double py, double angle, double scale) const {
+  // Hand units to upright scene pixels about the pivot, then scene (x, y) is frame (y, width - x).
+  const double c = std::cos(angle), s = std::sin(angle), k = scale * kPixelsPerUnit;
+  auto place = [&](Point u) {
+    const double qx = (u.x - kPivotUnitX) * k, qy = (u.y - kPivotUnitY) * k;
+    const double sx = px + c * qx - s * qy, sy = py + s * qx + c * qy;
+    return HandPose::Point{static_cast<float>(sy), static_cast<float>(kSceneWidth - sx)};
+  };
+  HandPose pose;
+  if (!look_.hand) return pose;
+  pose.present = true;
+  pose.palm = place(truth_.palm);
+  pose.palmRadius = static_cast<float>(truth_.palmRadius * k);
+  // The hand's up (0, -1) is scene (s, -c), which is frame (-c, -s).
+  pose.directionDeg = static_cast<float>(std::atan2(-c, s) * 180 / kPi);
+  const HandPose::Point wrist = place(truth_.wrist);
+  for (std::size_t i = 0; i < 5; ++i) {
+    HandPose::Finger& f = pose.fingers[i];
+    f.base = place(truth_.base[i]);
+    f.tip = place(truth_.tip[i]);
+    f.visible = truth_.visible[i];
+    if (f.visible) pose.length = std::max(pose.length, std::hypot(f.tip.x - wrist.x, f.tip.y - wrist.y));
+  }
+  return pose;
 }
 
 BuiltinScene::Pose BuiltinScene::PoseAt(double t) {
@@ -310,7 +365,9 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   const double shakeY = 2.5 * std::sin(2 * kPi * t / 2.9 + 0.5) + 1.2 * std::sin(2 * kPi * t / 1.1);
   const int ox = static_cast<int>(std::lround(shakeX)), oy = static_cast<int>(std::lround(shakeY));
 
-  const Pose pose = PoseAt(t);
+  Pose pose = PoseAt(t);
+  pose.angle += look_.tiltDeg * kPi / 180;
+  pose.scale *= look_.size;
   const double pivotSpriteX = (kPivotUnitX - kUnitX0) * kPixelsPerUnit;
   const double pivotSpriteY = (kPivotUnitY - kUnitY0) * kPixelsPerUnit;
 
@@ -338,13 +395,15 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
     return m;
   };
 
-  const double px = kPivotSceneX + pose.dx + shakeX, py = kPivotSceneY + pose.dy + shakeY;
+  const double px = kPivotSceneX + look_.shiftX + pose.dx + shakeX, py = kPivotSceneY + look_.shiftY + pose.dy + shakeY;
+  out.pose = PoseInFrame(px, py, pose.angle, pose.scale);
+  const bool hand = look_.hand;
   // The shadow falls down and to the right on the wall behind, a little larger. It is soft, so
   // its coverage is sampled every 4 pixels and filled in between.
   Box shadowBox{};
   const Mapping sm = place(shadow_, kShadowStep, px + 26, py + 30, pose.angle * 0.9, pose.scale * 1.03, shadowBox);
   const int gx0 = shadowBox.x0 / 4, gy0 = shadowBox.y0 / 4;
-  const int gw = (shadowBox.x1 + 3) / 4 - gx0 + 1, gh = (shadowBox.y1 + 3) / 4 - gy0 + 1;
+  const int gw = hand ? (shadowBox.x1 + 3) / 4 - gx0 + 1 : 0, gh = hand ? (shadowBox.y1 + 3) / 4 - gy0 + 1 : 0;
   // Scratch kept by the thread: a steady stream allocates nothing.
   thread_local std::vector<std::uint16_t> grid, column, keep;
   grid.assign(static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh), 0);
@@ -352,7 +411,7 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   keep.resize(4 * static_cast<std::size_t>(gw));  // from frame column 4 gx0
   const std::int32_t gdx = Fixed(4 * sm.xdx), gdy = Fixed(4 * sm.ydx);
   const std::int32_t xMax = (shadow_.width - 2) << 16, yMax = (shadow_.height - 2) << 16;
-  for (int j = 0; j < gh; ++j) {
+  for (int j = 0; hand && j < gh; ++j) {
     const double fx = 4.0 * gx0, fy = 4.0 * (gy0 + j);
     std::int32_t x = Fixed(sm.X(fx, fy)), y = Fixed(sm.Y(fx, fy));
     std::uint16_t* g = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
@@ -366,7 +425,7 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
   const std::int32_t hdx = Fixed(hm.xdx), hdy = Fixed(hm.ydx);
   const kernels::CompositeFn composite = kernels::CompositeBilinear();
   const kernels::AddNoiseFn addNoise = kernels::AddNoise();
-  const kernels::ExpandWallFn expandWall = kernels::ExpandWall();
+  const kernels::ExpandTintedFn expandWall = kernels::ExpandTinted();
 
   // Exposure breathing and sensor noise: luminance noise on every channel, a little colour
   // noise between red and blue.
@@ -377,9 +436,9 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
     // Scene shift (ox, oy) is frame shift (oy, -ox).
     expandWall(wall_.data() + static_cast<std::size_t>(fy + ox + kMargin) * static_cast<std::size_t>(wallWidth_) +
                    static_cast<std::size_t>(kMargin - oy),
-               row, kWidth);
+               row, kWidth, wallTint_);
 
-    if (fy >= shadowBox.y0 && fy < shadowBox.y1) {
+    if (hand && fy >= shadowBox.y0 && fy < shadowBox.y1) {
       // Between the grid rows, then 4 pixels a cell between its columns; only cells with shadow.
       const int j = fy / 4 - gy0, l = fy % 4;
       const std::uint16_t* g0 = grid.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(gw);
@@ -401,7 +460,7 @@ void BuiltinScene::Render(double t, std::uint64_t frameNumber, Frame& out) const
       if (x0 < x1) kernels::Darken(row + x0, keep.data() + (x0 - 4 * gx0), x1 - x0);
     }
 
-    if (fy >= handBox.y0 && fy < handBox.y1) {
+    if (hand && fy >= handBox.y0 && fy < handBox.y1) {
       // Four taps inside the texels, with room for the 16.16 steps' rounding.
       const double xr = hm.X(0, fy), yr = hm.Y(0, fy);
       int rowFrom = handBox.x0, rowTo = handBox.x1;

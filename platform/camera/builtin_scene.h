@@ -1,8 +1,10 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/camera/builtin_look.h"
 #include "platform/camera/frame.h"
 
 namespace camera {
@@ -14,15 +16,16 @@ namespace camera {
 // not move is drawn once, when the scene is made; a frame is then made a row at a time: a copy of
 // the wall, the shadow (sampled on a grid of 4 x 4 pixels, it is soft), the hand drawn through
 // one affine map only where it can be, and the noise. The same time and frame number give the
-// same picture.
+// same picture. Each frame carries the pose of the hand it shows (Frame::pose), so a picture's
+// analysis can be scored; BuiltinLook says which hand, skin, wall and light.
 class BuiltinScene {
  public:
   static constexpr int kWidth = 1280, kHeight = 720;  // the frame as delivered
   static constexpr int kRotation = 90;
 
-  BuiltinScene();
-  // Made once per process and shared (making it takes a moment).
-  static std::shared_ptr<const BuiltinScene> Shared();
+  explicit BuiltinScene(const BuiltinLook& look = {});
+  // Made once per process and look seed, and shared (making one takes a moment).
+  static std::shared_ptr<const BuiltinScene> Shared(std::uint32_t lookSeed = 0);
 
   // The picture and its luminance at `seconds` of scene time; `frameNumber` seeds the noise.
   void Render(double seconds, std::uint64_t frameNumber, Frame& out) const;
@@ -44,6 +47,21 @@ class BuiltinScene {
   static Pose PoseAt(double seconds);
   static Sprite Turn(const std::vector<std::uint32_t>& upright, int width, int height);
 
+  // The truth in hand units (x right, y down, the wrist at the pivot).
+  struct Point {
+    float x, y;
+  };
+  struct Truth {
+    Point palm, wrist;
+    float palmRadius = 0;
+    Point base[5], tip[5];
+    bool visible[5] = {};
+  };
+  HandPose PoseInFrame(double px, double py, double angle, double scale) const;
+
+  BuiltinLook look_;
+  Truth truth_{};
+  std::array<std::uint16_t, 3> wallTint_{};
   // The wall's brightness in frame orientation with a margin for the shake (a byte a pixel: a
   // quarter of the bytes to read each frame).
   int wallWidth_ = 0, wallHeight_ = 0;

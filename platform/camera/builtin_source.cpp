@@ -8,16 +8,17 @@ std::vector<CameraDevice> BuiltinSource::Devices() { return {{kDeviceName, Camer
 
 std::unique_ptr<FrameProducer> BuiltinSource::Open(std::string_view deviceName) {
   if (deviceName != kDeviceName) return nullptr;
-  return std::make_unique<BuiltinProducer>();
+  return std::make_unique<BuiltinProducer>(kFramesPerSecond, lookSeed_);
 }
 
-BuiltinProducer::BuiltinProducer(int framesPerSecond) : framesPerSecond_(framesPerSecond > 0 ? framesPerSecond : 30) {}
+BuiltinProducer::BuiltinProducer(int framesPerSecond, std::uint32_t lookSeed)
+    : framesPerSecond_(framesPerSecond > 0 ? framesPerSecond : 30), lookSeed_(lookSeed) {}
 
 BuiltinProducer::~BuiltinProducer() { Stop(); }
 
 bool BuiltinProducer::Start(LatestFrameSlot& slot) {
   Stop();
-  if (!scene_) scene_ = BuiltinScene::Shared();
+  if (!scene_) scene_ = BuiltinScene::Shared(lookSeed_);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;

@@ -54,7 +54,7 @@ std::unique_ptr<CameraSource> MakeCameraSource(const CameraOption& option, std::
       return nullptr;
     case CameraOption::Kind::Builtin:
       say("the built-in camera");
-      return std::make_unique<BuiltinSource>();
+      return std::make_unique<BuiltinSource>(option.builtinLook);
     case CameraOption::Kind::Image:
       say("the still picture " + option.argument);
       return std::make_unique<StillImageSource>(option.argument);
@@ -69,7 +69,7 @@ std::unique_ptr<CameraSource> MakeCameraSource(const CameraOption& option, std::
       auto webcams = std::make_unique<V4l2Source>(std::make_shared<SystemV4l2Io>());
       const bool any = !webcams->Devices().empty();
       say(any ? "the webcams, else the built-in camera" : "the built-in camera (no webcam found)");
-      return std::make_unique<FallbackSource>(std::move(webcams), std::make_unique<BuiltinSource>());
+      return std::make_unique<FallbackSource>(std::move(webcams), std::make_unique<BuiltinSource>(option.builtinLook));
     }
   }
 }

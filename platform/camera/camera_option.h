@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@ struct CameraOption {
   enum class Kind { Auto, V4l2, Builtin, Image, None };
   Kind kind = Kind::Auto;
   std::string argument;  // the node of v4l2:..., the file of image:...
+  std::uint32_t builtinLook = 0;  // the built-in camera's look (BuiltinLook::FromSeed)
 };
 
 // Null, with a one-line `error`, for anything else. A V4L2 node must be /dev/video<digits>.

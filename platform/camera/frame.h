@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/camera/hand_pose.h"
 #include "platform/host/math_types.h"
 
 namespace camera {
@@ -20,6 +21,8 @@ struct Frame {
   // Every alpha is 255: set by producers whose pictures are so by construction, so a renderer
   // need not look. Size() clears it.
   bool opaque = false;
+  // The hand a synthetic camera drew into this picture (not present for real cameras).
+  HandPose pose;
 
   void Size(int w, int h) {
     width = w;

@@ -1,17 +1,15 @@
 #include "platform/camera/pixel_conversion.h"
 
-#include <libyuv/convert_argb.h>
 #include <libyuv/convert_from_argb.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
 
+#include "platform/camera/pixel_conversion_rows.h"
 #include "platform/render/image_file.h"
 
 namespace camera {
 namespace {
-
-constexpr int kBlockRows = 4;  // rows converted and reordered while still in the cache
 
 bool SaneSize(int width, int height) {
   return width > 0 && height > 0 && width <= render::kMaxImageSide && height <= render::kMaxImageSide;
@@ -38,36 +36,32 @@ bool PixelConverter::Yuyv(const std::uint8_t* data, std::size_t bytes, int strid
   if (!data || !SaneSize(width, height) || width % 2 != 0 || stride < width * 2) return false;
   if (bytes < static_cast<std::size_t>(stride) * static_cast<std::size_t>(height)) return false;
   out.Size(width, height);
-  // libyuv writes B, G, R, A; the texture wants R, G, B, A. Its YUYV rows have no such order,
-  // so a few rows go through a small scratch and are reordered, and their luminance taken,
-  // before they leave the cache.
-  const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-  scratch_.resize(rowBytes * kBlockRows);
-  std::uint8_t* dst = out.Bytes();
-  for (int y = 0; y < height; y += kBlockRows) {
-    const int rows = std::min(kBlockRows, height - y);
-    libyuv::YUY2ToARGB(data + static_cast<std::size_t>(y) * stride, stride, scratch_.data(),
-                       static_cast<int>(rowBytes), width, rows);
-    libyuv::ARGBToABGR(scratch_.data(), static_cast<int>(rowBytes), dst + static_cast<std::size_t>(y) * rowBytes,
-                       static_cast<int>(rowBytes), width, rows);
-    libyuv::ARGBToJ400(scratch_.data(), static_cast<int>(rowBytes),
-                       out.luma.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width), width,
-                       width, rows);
+  const kernels::YuyvRowFn row = kernels::YuyvRow();
+  const std::size_t w = static_cast<std::size_t>(width);
+  for (int y = 0; y < height; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * w;
+    row(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride), width,
+        reinterpret_cast<std::uint32_t*>(out.pixels.data() + at), out.luma.data() + at);
   }
-  out.opaque = true;  // libyuv writes alpha 255
+  out.opaque = true;
   return true;
 }
 
 bool PixelConverter::Nv12(const std::uint8_t* data, std::size_t bytes, int stride, int width, int height,
                           Frame& out) {
-  if (!data || !SaneSize(width, height) || stride < width) return false;
+  // An odd width still has a whole U V pair for its last pixel.
+  if (!data || !SaneSize(width, height) || stride < (width + 1) / 2 * 2) return false;
   const std::size_t luma = static_cast<std::size_t>(stride) * static_cast<std::size_t>(height);
   const std::size_t chroma = static_cast<std::size_t>(stride) * static_cast<std::size_t>((height + 1) / 2);
   if (bytes < luma + chroma) return false;
   out.Size(width, height);
-  // libyuv's "ABGR" is R, G, B, A in memory: the texture's order.
-  libyuv::NV12ToABGR(data, stride, data + luma, stride, out.Bytes(), width * 4, width, height);
-  FillLuminance(out);
+  const kernels::Nv12RowFn row = kernels::Nv12Row();
+  const std::size_t w = static_cast<std::size_t>(width), s = static_cast<std::size_t>(stride);
+  for (int y = 0; y < height; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * w;
+    row(data + static_cast<std::size_t>(y) * s, data + luma + static_cast<std::size_t>(y / 2) * s, width,
+        reinterpret_cast<std::uint32_t*>(out.pixels.data() + at), out.luma.data() + at);
+  }
   out.opaque = true;
   return true;
 }

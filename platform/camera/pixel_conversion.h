@@ -9,8 +9,9 @@
 namespace camera {
 
 // Turns a camera's raw buffers into RGBA frames: packed YUYV and two-plane NV12 (video-range
-// BT.601, as webcams send them) through libyuv's SIMD rows, and MJPEG through TurboJPEG. One
-// per capture thread: it keeps its scratch and its decoder between frames. A buffer that is too
+// BT.601, as webcams send them) a row at a time in one pass, the luminance taken from the Y
+// samples, and MJPEG through TurboJPEG. One per capture thread: it keeps its decoder between
+// frames. A buffer that is too
 // short for its size, or a damaged JPEG, is refused (false); the frame then holds nothing to show.
 class PixelConverter {
  public:
@@ -25,7 +26,6 @@ class PixelConverter {
   bool Mjpeg(const std::uint8_t* data, std::size_t bytes, Frame& out, std::string* error = nullptr);
 
  private:
-  std::vector<std::uint8_t> scratch_;  // a few rows of libyuv's B, G, R, A order
   void* jpeg_ = nullptr;               // TurboJPEG decoder
 };
 

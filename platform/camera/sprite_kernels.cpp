@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/host/cpu_features.h"
+
 namespace camera::kernels {
 
 void CompositeBilinearGeneric(std::uint32_t* row, int count, const std::uint32_t* texels, int width, std::int32_t x,
@@ -226,21 +228,31 @@ QZ_AVX2 void ExpandWallAvx2(const std::uint8_t* level, std::uint32_t* out, int c
   ExpandWallGeneric(level + i, out + i, count - i);
 }
 
-ExpandWallFn ExpandWall() {
-  static const ExpandWallFn chosen = HasAvx2() ? &ExpandWallAvx2 : &ExpandWallGeneric;
-  return chosen;
-}
+namespace {
 
-bool HasAvx2() { return __builtin_cpu_supports("avx2"); }
+constexpr host::CpuVariants<CompositeFn> kComposite{&CompositeBilinearGeneric, &CompositeBilinearAvx2, nullptr};
+constexpr host::CpuVariants<AddNoiseFn> kAddNoise{&AddNoiseSse2, &AddNoiseAvx2, nullptr};
+constexpr host::CpuVariants<ExpandWallFn> kExpandWall{&ExpandWallGeneric, &ExpandWallAvx2, nullptr};
+
+}  // namespace
+
+bool HasAvx2() { return host::ProcessorCpuLevel() >= host::CpuLevel::Avx2; }
 
 CompositeFn CompositeBilinear() {
-  static const CompositeFn chosen = HasAvx2() ? &CompositeBilinearAvx2 : &CompositeBilinearGeneric;
+  static const CompositeFn chosen = kComposite.For(host::ChosenCpuLevel());
   return chosen;
 }
 
 AddNoiseFn AddNoise() {
-  static const AddNoiseFn chosen = HasAvx2() ? &AddNoiseAvx2 : &AddNoiseSse2;
+  static const AddNoiseFn chosen = kAddNoise.For(host::ChosenCpuLevel());
   return chosen;
 }
+
+ExpandWallFn ExpandWall() {
+  static const ExpandWallFn chosen = kExpandWall.For(host::ChosenCpuLevel());
+  return chosen;
+}
+
+const char* SpriteKernelsVersion() { return host::CpuLevelName(kComposite.LevelFor(host::ChosenCpuLevel())); }
 
 }  // namespace camera::kernels

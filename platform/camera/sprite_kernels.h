@@ -55,6 +55,9 @@ void ExpandWallGeneric(const std::uint8_t* level, std::uint32_t* out, int count)
 void ExpandWallAvx2(const std::uint8_t* level, std::uint32_t* out, int count);
 ExpandWallFn ExpandWall();
 
+// Whether the processor has the AVX2 versions (whatever XRAY_CPU chose), for tests.
 bool HasAvx2();
+// The level CompositeBilinear, AddNoise and ExpandWall run.
+const char* SpriteKernelsVersion();
 
 }  // namespace camera::kernels

@@ -1,11 +1,27 @@
 #include "platform/capture/cache_picture.h"
 
+#include <mutex>
+#include <set>
+#include <string>
 #include <system_error>
 
 #include "platform/capture/png_encoder.h"
 #include "platform/host/atomic_file.h"
 
 namespace capture {
+namespace {
+
+// Once a run, the hidden temporaries a killed write of this picture left in its folder go.
+void SweepOnce(const std::filesystem::path& path) {
+  static std::mutex mutex;
+  static auto* swept = new std::set<std::string>;  // never destroyed: a job abandoned at quit may run on
+  std::lock_guard lock(mutex);
+  if (!swept->insert(path.string()).second) return;
+  const std::string name = path.filename().string();
+  host::RemoveLeftoverTemporaries(path.parent_path().string(), [&](std::string_view n) { return n == name; });
+}
+
+}  // namespace
 
 JobResult StorePng(const ScreenPixels& shot, const std::filesystem::path& path) {
   std::error_code ec;
@@ -14,10 +30,13 @@ JobResult StorePng(const ScreenPixels& shot, const std::filesystem::path& path) 
     return {false, {"Picture not written: the folder " + path.parent_path().string() + " could not be made: " +
                     ec.message()}};
   }
-  const std::vector<std::uint8_t> png = EncodeRgbPng(shot.Bytes(), shot.width, shot.height, shot.Stride());
+  const std::vector<std::uint8_t> png = EncodePng(shot.Bytes(), shot.width, shot.height, shot.Stride());
   if (png.empty()) return {false, {"Picture not written: the PNG could not be encoded"}};
-  std::string error;
-  if (!host::WriteFileAtomically(path.string(), png, &error)) return {false, {"Picture not written: " + error}};
+  SweepOnce(path);
+  std::string error, warning;
+  if (!host::WriteFileAtomically(path.string(), png, &error, host::FileKind::Owned, &warning))
+    return {false, {"Picture not written: " + error}};
+  if (!warning.empty()) return {true, {"Picture written, but " + warning}};
   return {true, {}};
 }
 

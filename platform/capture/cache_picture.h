@@ -14,7 +14,9 @@ struct PendingWrite {
 };
 
 // Encodes `shot` as a 24-bit RGB PNG and writes it to `path` (its folder made when missing),
-// replacing an earlier file crash-safely. Worker part; also used by the benchmarks.
+// replacing an earlier file crash-safely. `path` is a file of our own: anything but a regular
+// file at it (a planted link, a FIFO) is refused and left alone. Worker part; also used by the
+// benchmarks.
 JobResult StorePng(const ScreenPixels& shot, const std::filesystem::path& path);
 
 // Queues StorePng; the returned state turns finished (and ok on success) on the main thread at

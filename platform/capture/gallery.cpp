@@ -1,8 +1,11 @@
 #include "platform/capture/gallery.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/capture/jpeg_encoder.h"
@@ -25,6 +28,39 @@ constexpr int kMaxAttempts = 1000;
 constexpr int kJpegQuality = 90;
 
 JobResult Failed(std::string why) { return {false, {"Screenshot not saved: " + std::move(why)}}; }
+
+// A picture name this gallery makes: "<name>_hh-mm-ss_dd-MM-yy[ (n)].jpg" or ".png".
+bool IsGalleryPictureName(std::string_view name) {
+  auto digits = [](std::string_view s) {
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!name.ends_with(".jpg") && !name.ends_with(".png")) return false;
+  name.remove_suffix(4);
+  if (name.ends_with(")")) {
+    const auto open = name.rfind(" (");
+    if (open == std::string_view::npos || !digits(name.substr(open + 2, name.size() - open - 3))) return false;
+    name = name.substr(0, open);
+  }
+  // "_hh-mm-ss_dd-MM-yy" after at least one character of the name.
+  constexpr std::string_view kShape = "_00-00-00_00-00-00";
+  if (name.size() <= kShape.size()) return false;
+  const std::string_view stamp = name.substr(name.size() - kShape.size());
+  for (std::size_t k = 0; k < kShape.size(); ++k) {
+    const bool digit = stamp[k] >= '0' && stamp[k] <= '9';
+    if (kShape[k] == '0' ? !digit : stamp[k] != kShape[k]) return false;
+  }
+  return true;
+}
+
+// At the first save into an album in this run, the hidden temporaries a killed save of ours left
+// there go (only our own names, only regular files): nothing of ours may linger in Pictures.
+void SweepAlbumOnce(const fs::path& album) {
+  static std::mutex mutex;
+  static auto* swept = new std::set<std::string>;  // never destroyed, as above
+  std::lock_guard lock(mutex);
+  if (!swept->insert(album.string()).second) return;
+  host::RemoveLeftoverTemporaries(album.string(), IsGalleryPictureName);
+}
 
 }  // namespace
 
@@ -69,7 +105,7 @@ JobResult Gallery::Store(const ScreenPixels& shot, const fs::path& album, const 
   std::vector<std::uint8_t> pngBytes;
   std::span<const std::uint8_t> bytes;
   if (png) {
-    pngBytes = EncodeRgbPng(shot.Bytes(), shot.width, shot.height, shot.Stride());
+    pngBytes = EncodePng(shot.Bytes(), shot.width, shot.height, shot.Stride());
     bytes = pngBytes;
   } else {
     bytes = jpeg.Encode(shot.Bytes(), shot.width, shot.height, shot.Stride(), kJpegQuality);
@@ -77,21 +113,25 @@ JobResult Gallery::Store(const ScreenPixels& shot, const fs::path& album, const 
   if (bytes.empty()) return Failed("the picture could not be encoded" + (png ? std::string() : ": " + jpeg.Error()));
 
   const std::string extension = png ? ".png" : ".jpg";
-  // The temporary file is made beside the first name that is free or a plain file: a FIFO or
-  // device planted under a name would otherwise be written into (and could block the writer).
+  SweepAlbumOnce(album);
+  // The bytes are made beside the first name that is free or a plain file; a link, FIFO or
+  // device under a name is never followed or opened, only skipped by the numbering.
   int first = 1;
   for (; first < kMaxAttempts; ++first) {
-    const fs::file_status st = fs::status(album / NumberedFileName(stem, extension, first), ec);
+    const fs::file_status st = fs::symlink_status(album / NumberedFileName(stem, extension, first), ec);
     if (!fs::exists(st) || fs::is_regular_file(st)) break;
   }
   host::AtomicFile file;
-  if (!file.Open((album / NumberedFileName(stem, extension, first)).string()) || !file.Write(bytes))
+  if (!file.Open((album / NumberedFileName(stem, extension, first)).string(), 0644, host::FileKind::Owned) ||
+      !file.Write(bytes))
     return Failed(file.Error());
   for (int attempt = first; attempt <= kMaxAttempts; ++attempt) {
     const std::string path = (album / NumberedFileName(stem, extension, attempt)).string();
     if (file.CommitNew(path)) {
       if (savedPath) *savedPath = path;
-      return {true, {"Screenshot saved: " + path}};
+      JobResult result{true, {"Screenshot saved: " + path}};
+      if (!file.Warning().empty()) result.log.push_back("Screenshot saved, but " + file.Warning());
+      return result;
     }
     if (file.ErrorCode() != EEXIST) return Failed(file.Error());
   }

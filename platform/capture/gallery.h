@@ -24,8 +24,11 @@ bool IsSafeEntryName(std::string_view name);
 // The device gallery: a folder of albums, each album a sub-folder made on the first save.
 // Pictures are encoded and written by the capture queue's worker; only the copy of the screen
 // is made on the main thread. A picture appears under its final name complete or not at all,
-// and never replaces another one: a name already taken gets " (2)", " (3)"... before the
-// extension. Nothing is reported to the caller; failures are logged.
+// and never replaces another one: a name already taken (by anything: a link, a FIFO, a device is
+// never followed or opened) gets " (2)", " (3)"... before the extension. The first save into an
+// album in a run removes the hidden temporaries a killed save of ours left there. A picture whose
+// name is in place is saved even if its folder could not be synced (a warning is logged).
+// Nothing else is reported to the caller; failures are logged.
 class Gallery {
  public:
   // The folder of albums: by default the user's Pictures folder (host::PicturesFolder).

@@ -1,7 +1,6 @@
 #include "platform/capture/screen_grab.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -23,15 +22,9 @@ class EndOfFrameRunner : public host::Behaviour {
     work();
   }
 
-  // A picture saved just before quitting is written out, unless the disk hangs.
-  void OnApplicationQuit() override {
-    CaptureQueue& queue = CaptureQueue::Shared();
-    if (queue.Pending() == 0) return;
-    if (!queue.WaitIdle(kQuitWait))
-      host::Log("Quitting with " + std::to_string(queue.Pending()) + " pictures still being written");
-  }
-
-  static constexpr std::chrono::seconds kQuitWait{5};
+  // A picture saved just before quitting is written out, unless the disk hangs: then the job is
+  // abandoned after the queue's quit wait, and the program still ends.
+  void OnApplicationQuit() override { CaptureQueue::Shared().FinishForQuit(); }
 };
 
 host::Ref<EndOfFrameRunner> g_runner;

@@ -2,9 +2,7 @@
 
 #include <chrono>
 #include <ctime>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
@@ -77,21 +75,9 @@ void RecordingShareSheet::Show(const ShareRequest& request) {
     return;
   }
   // Invalid UTF-8 in a name is replaced rather than refused: the record is for people to read.
-  std::string text;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (in) {
-      std::ostringstream old;
-      old << in.rdbuf();
-      text = old.str();
-      if (!text.empty() && text.back() != '\n') text += '\n';
-    }
-  }
-  text += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  text += '\n';
+  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::string error;
-  if (!host::WriteFileAtomically(path.string(),
-                                 {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, &error)) {
+  if (!host::AppendLine(path.string(), text, kMaxFileBytes, &error)) {
     host::Log("Share request not recorded: " + error);
     return;
   }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,13 +47,17 @@ class ShareSheet {
 void SetShareSheet(std::unique_ptr<ShareSheet> sheet);
 ShareSheet& CurrentShareSheet();
 
-// Headless: every request becomes one JSON line of "share-requests.jsonl" in the cache folder
-// (files, subject, text, and the UTC time), so scripted runs can see what would have been
-// shared. The file is rewritten whole and atomically, so a line is never half there.
+// Headless: every request becomes one JSON line appended to "share-requests.jsonl" in the cache
+// folder (files, subject, text, and the UTC time), so scripted runs can see what would have been
+// shared. A request that would take the file past kMaxFileBytes first has it rewritten
+// atomically to its newest lines within half of that (host::AppendLine). Anything but a regular
+// file at the name is refused with a log line and left alone.
 class RecordingShareSheet final : public ShareSheet {
  public:
   void Show(const ShareRequest& request) override;
   static constexpr const char* kFileName = "share-requests.jsonl";
+  // About 4000 requests; kept whole, the file would grow by one line a share for ever.
+  static constexpr std::uint64_t kMaxFileBytes = 1 << 20;
 };
 
 }  // namespace capture

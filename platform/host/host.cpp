@@ -417,11 +417,14 @@ void Host::RemoveFrameHook(int id) {
 }
 
 void Host::RunHooks(FramePhase phase) {
+  // Re-entrancy: hooks added during the walk are appended and not run in this pass (n is fixed);
+  // one removed is emptied, not erased, and skipped; each runs on a copy, as a hook may add
+  // hooks and move the vector. What they call (input delivery, completions) is user code: one
+  // that throws is logged and the others still run.
   for (std::size_t i = 0, n = hooks_.size(); i < n; ++i)
     if (hooks_[i].phase == phase && hooks_[i].fn) {
-      auto fn = hooks_[i].fn;  // a hook may add hooks, moving the vector
-      CallbackScope scope;     // what it calls (input delivery) is user code
-      fn();
+      auto fn = hooks_[i].fn;
+      CallGuarded("Host", "FrameHook", fn);
     }
 }
 
@@ -443,12 +446,13 @@ void Host::SetScreen(const ScreenInfo& screen) {
   ++screenVersion_;
 }
 
-void Host::Quit() {
-  if (quitRequested_) return;
+bool Host::Quit() {
+  if (quitRequested_) return quitSaved_;
   quitRequested_ = true;
   for (std::size_t i = 0, n = behaviours_.size(); i < n; ++i)
     if (Behaviour* b = behaviours_[i].Get()) CallSafely(*b, "OnApplicationQuit", &Behaviour::OnApplicationQuit);
-  prefs_->Save();
+  quitSaved_ = prefs_->Save();
+  return quitSaved_;
 }
 
 // ---------------------------------------------------------------- services

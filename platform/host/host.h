@@ -101,8 +101,9 @@ class Host {
   // --- application events ---
   void SendApplicationPause(bool paused);
   void SendApplicationFocus(bool focused);
-  // Tells every behaviour, saves the preference store and marks the host as quitting.
-  void Quit();
+  // Tells every behaviour, saves the preference store and marks the host as quitting. Whether
+  // the preferences were saved; a later call does nothing and returns the first call's result.
+  bool Quit();
   // Also true once SIGINT or SIGTERM arrived (see quit_signal.h); Quit still has to be called.
   bool QuitRequested() const { return quitRequested_ || QuitSignal() != 0; }
 
@@ -192,6 +193,7 @@ class Host {
   int targetFrameRate_ = -1;
   int sleepTimeout_ = -2;  // the system setting
   bool quitRequested_ = false;
+  bool quitSaved_ = false;  // what the quitting save returned
 
   ScreenInfo screen_;
   int screenVersion_ = 0;

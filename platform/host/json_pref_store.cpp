@@ -17,6 +17,7 @@
 #include "platform/host/atomic_file.h"
 #include "platform/host/log.h"
 #include "platform/host/prefs_text.h"
+#include "platform/host/regular_file.h"
 #include "platform/host/user_dirs.h"
 
 namespace host {
@@ -99,61 +100,22 @@ int RenameNoReplace(const fs::path& from, const fs::path& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-enum class ReadResult { kOk, kMissing, kTooLarge, kFailed };
-
-// Reads a whole regular file of at most `limit` bytes; a FIFO or folder in its place is a
-// failure, not a hang.
-ReadResult ReadFile(const fs::path& path, std::size_t limit, std::string& text, std::string& error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return ReadResult::kMissing;
-    error = ErrorText(errno);
-    return ReadResult::kFailed;
-  }
-  ReadResult result = ReadResult::kOk;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    error = ErrorText(errno);
-    result = ReadResult::kFailed;
-  } else if (!S_ISREG(st.st_mode)) {
-    error = "not a regular file";
-    result = ReadResult::kFailed;
-  } else if (static_cast<std::uintmax_t>(st.st_size) > limit) {
-    error = std::to_string(st.st_size) + " bytes";
-    result = ReadResult::kTooLarge;
-  } else {
-    char buffer[16384];
-    for (;;) {
-      ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        error = ErrorText(errno);
-        result = ReadResult::kFailed;
-        break;
-      }
-      text.append(buffer, static_cast<std::size_t>(n));
-      if (text.size() > limit) {  // grew while being read
-        error = "more than " + std::to_string(limit) + " bytes";
-        result = ReadResult::kTooLarge;
-        break;
-      }
-    }
-  }
-  ::close(fd);
-  return result;
+// The variable's value when it is an absolute path. A relative one would follow the working
+// folder (and is invalid by the XDG rules): it is refused with a log line.
+const char* AbsoluteEnv(const char* name) {
+  const char* value = NonEmptyEnv(name);
+  if (!value || fs::path(value).is_absolute()) return value;
+  Log(std::string(name) + " is not an absolute path, ignored: " + value);
+  return nullptr;
 }
 
 }  // namespace
 
 fs::path DefaultPrefsFolder() {
-  if (const char* dir = NonEmptyEnv("XRAY_PREFS_DIR")) return dir;
+  if (const char* dir = AbsoluteEnv("XRAY_PREFS_DIR")) return dir;
   const std::string& app = AppFolderName();
   if (app.empty()) return {};
-  // A relative XDG_CONFIG_HOME is invalid by the XDG rules and would follow the working folder.
-  if (const char* config = NonEmptyEnv("XDG_CONFIG_HOME"); config && fs::path(config).is_absolute()) {
-    return fs::path(config) / app;
-  }
+  if (const char* config = AbsoluteEnv("XDG_CONFIG_HOME")) return fs::path(config) / app;
   fs::path home = HomeFolder();
   if (home.empty()) return {};
   return home / ".config" / app;
@@ -176,9 +138,7 @@ void JsonFilePrefStore::TakeFolder(bool announce) {
     if (e == EWOULDBLOCK) {
       ::close(fd);
       hold_ = Hold::kOther;
-      if (announce)
-        Log("Preferences folder " + folder_.string() +
-          " is in use by another instance of the program; changes made here are kept in memory only");
+      if (announce) TellInUse(" is in use by another instance of the program");
       return;
     }
     // A file system without locks: work unguarded rather than not at all.
@@ -206,21 +166,28 @@ void JsonFilePrefStore::TakeFolder(bool announce) {
   ::closedir(dir);
 }
 
+void JsonFilePrefStore::TellInUse(const std::string& why) {
+  if (toldInUse_) return;
+  toldInUse_ = true;
+  Log("Preferences folder " + folder_.string() + why + "; changes made here are kept in memory only");
+}
+
 void JsonFilePrefStore::Load() {
   if (folder_.empty()) return;
   TakeFolder(true);
   std::string text, error;
-  switch (ReadFile(file_, kMaxPrefsFileBytes, text, error)) {
-    case ReadResult::kMissing:
+  // A link planted at the name is not followed: it is kept aside like any unreadable file.
+  switch (ReadRegularFile(file_, kMaxPrefsFileBytes, text, error, FileLinks::kRefuse)) {
+    case ReadStatus::kMissing:
       return;
-    case ReadResult::kFailed:
+    case ReadStatus::kFailed:
       KeepAside("could not be read (" + error + ")");
       return;
-    case ReadResult::kTooLarge:
+    case ReadStatus::kTooLarge:
       KeepAside("is too large (" + error + "; a preference file is at most " +
                 std::to_string(kMaxPrefsFileBytes >> 20) + " MiB)");
       return;
-    case ReadResult::kOk:
+    case ReadStatus::kOk:
       break;
   }
   PrefsText reader = ReadPrefsText(text);
@@ -351,9 +318,9 @@ bool JsonFilePrefStore::Save() {
     Log("Preferences not saved: no preferences folder (HOME is not known)");
     return false;
   }
+  // Said once: the program may save after every change.
   const auto inUse = [this] {
-    Log("Preferences not saved: " + folder_.string() +
-        " is in use by another instance of the program; changes are kept in memory only");
+    TellInUse(" is in use by another instance of the program");
     return false;
   };
   if (hold_ == Hold::kOther) return inUse();
@@ -364,6 +331,16 @@ bool JsonFilePrefStore::Save() {
   }
   if (hold_ == Hold::kNotYet) {
     TakeFolder(false);  // a folder taken by another is reported just below
+    // There was no folder at load, so there was no file: a file here now was written by another
+    // instance since (which may have ended and let the lock go). Ours never saw its values.
+    struct stat st {};
+    if (hold_ == Hold::kHeld && ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      ::close(lockFd_);
+      lockFd_ = -1;
+      hold_ = Hold::kOther;
+      TellInUse(" was made by another instance of the program after this one started");
+      return false;
+    }
   }
   if (hold_ == Hold::kOther) return inUse();
   if (hold_ != Hold::kHeld) {
@@ -385,13 +362,11 @@ bool JsonFilePrefStore::Save() {
     return false;
   }
   AtomicFile file;
-  if (file.Open(file_.string(), 0600) && file.Write(text.data(), text.size()) && file.Commit()) return true;
-  // After the rename only syncing the folder can fail: the file is then already replaced.
-  if (file.Error().rfind("syncing the folder", 0) == 0) {
-    Log("Preferences written to " + file_.string() + " but " + file.Error());
-  } else {
-    Log("Preferences not saved, " + file.Error() + "; " + file_.string() + " is unchanged");
+  if (file.Open(file_.string(), 0600) && file.Write(text.data(), text.size()) && file.Commit()) {
+    if (!file.Warning().empty()) Log("Preferences written to " + file_.string() + " but " + file.Warning());
+    return true;
   }
+  Log("Preferences not saved, " + file.Error() + "; " + file_.string() + " is unchanged");
   return false;
 }
 

@@ -11,9 +11,10 @@
 
 namespace host {
 
-// Where preferences live: $XRAY_PREFS_DIR when set, else $XDG_CONFIG_HOME/<app folder> when that
-// is an absolute path, else ~/.config/<app folder> (host::AppFolderName). Empty when no home
-// folder can be found or no app folder name is set.
+// Where preferences live: $XRAY_PREFS_DIR, else $XDG_CONFIG_HOME/<app folder>, else
+// ~/.config/<app folder> (host::AppFolderName); a variable that is empty or not an absolute path
+// is passed over (a relative one with a log line). Empty when no home folder can be found or no
+// app folder name is set.
 std::filesystem::path DefaultPrefsFolder();
 
 // Preferences in "prefs.json" in one folder: a flat JSON object, ints as numbers, strings as
@@ -26,7 +27,9 @@ std::filesystem::path DefaultPrefsFolder();
 // The store holds an advisory lock on the folder while it lives (taken at load, or at the first
 // save when the folder is new), and removes the temporary files a killed writer left there. A
 // second store on a folder held by another reads the preferences but keeps its changes in memory:
-// its Save fails with a log line, so neither copy of the program undoes the other's saves.
+// its Save fails, with one log line for the store's life, so neither copy of the program undoes
+// the other's saves. The same holds for a store that found no folder and, at its first save,
+// finds a preference file another instance wrote meanwhile.
 class JsonFilePrefStore final : public PrefStore {
  public:
   // A preference file is a few KiB; anything far larger is not one.
@@ -61,6 +64,8 @@ class JsonFilePrefStore final : public PrefStore {
   void Load();
   // Takes the folder's lock if it exists; on success removes stale temporary files.
   void TakeFolder(bool announce);
+  // The one line saying that changes here are not kept, because of `why`.
+  void TellInUse(const std::string& why);
   void KeepAside(const std::string& problem);
   void CopyAside(const std::string& text, const std::string& dropped);
   std::string AsideBase() const;
@@ -74,6 +79,7 @@ class JsonFilePrefStore final : public PrefStore {
   bool saveBlocked_ = false;
   Hold hold_ = Hold::kNotYet;
   int lockFd_ = -1;
+  bool toldInUse_ = false;
 };
 
 }  // namespace host

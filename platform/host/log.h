@@ -5,8 +5,12 @@
 
 namespace host {
 
-// The host's log: plain lines, no level or prefix, to stderr.
+// The host's log: plain lines, no level or prefix, to stderr. Control bytes in a line (newline,
+// NUL, escape...) are written as \xNN, so every call is exactly one line.
 void Log(std::string_view line);
+
+// `text` with its control bytes written as \xNN, for any line shown to the user.
+std::string EscapedLogText(std::string_view text);
 
 // Collects every logged line while it lives (tests); lines still go to stderr unless muted.
 class LogCapture {

@@ -4,13 +4,17 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "platform/host/log.h"
+#include "platform/host/regular_file.h"
 
 namespace host {
 namespace fs = std::filesystem;
 namespace {
+
+// A user-dirs.dirs file holds a dozen short lines.
+constexpr std::size_t kMaxUserDirsBytes = 64u << 10;
 
 const char* NonEmpty(const EnvLookup& env, const char* name) {
   const char* v = env ? env(name) : nullptr;
@@ -117,11 +121,15 @@ fs::path PicturesFolder(const EnvLookup& env) {
   if (const auto c = AbsoluteEnv(env, "XDG_CONFIG_HOME")) config = *c;
   else if (!home.empty()) config = home / ".config";
   if (!config.empty()) {
-    std::ifstream file(config / "user-dirs.dirs");
-    if (file) {
-      std::ostringstream text;
-      text << file.rdbuf();
-      if (auto dir = UserDirFromText(text.str(), "XDG_PICTURES_DIR", home)) return *dir;
+    // The user's own settings file: often a link into a folder of dotfiles, so a link is
+    // followed; but only to a regular file of a sane size (a FIFO would hang the start).
+    const fs::path file = config / "user-dirs.dirs";
+    std::string text, error;
+    const ReadStatus read = ReadRegularFile(file, kMaxUserDirsBytes, text, error, FileLinks::kFollow);
+    if (read == ReadStatus::kOk) {
+      if (auto dir = UserDirFromText(text, "XDG_PICTURES_DIR", home)) return *dir;
+    } else if (read != ReadStatus::kMissing) {
+      Log(file.string() + " is not used (" + error + ")");
     }
   }
   if (home.empty()) return {};

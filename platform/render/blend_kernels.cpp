@@ -1,8 +1,10 @@
 #include "platform/render/blend_kernels.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
+
+#define QZ_AVX2 __attribute__((target("avx2")))
 
 namespace render::kernels {
 namespace {
@@ -18,9 +20,8 @@ std::uint32_t OverOne(std::uint32_t d, std::uint32_t s) {
   return out;
 }
 
-}  // namespace
-
-void OverPremultiplied(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
+// Four pixels a step (SSE2), the rest one by one.
+void OverGeneric(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i half = _mm_set1_epi16(0x80);
   const __m128i ones = _mm_set1_epi16(0xff);
@@ -51,4 +52,58 @@ void OverPremultiplied(std::uint32_t* dst, const std::uint32_t* src, std::size_t
     if (src[i] != 0) dst[i] = OverOne(dst[i], src[i]);
 }
 
+QZ_AVX2 inline __m256i Scale16(__m256i d, __m256i s) {
+  __m256i a = _mm256_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+  a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(0xff), a)),
+                                     _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// Eight pixels a step, the same arithmetic; the generic loop takes the rest.
+QZ_AVX2 void OverAvx2(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i alphaMask = _mm256_set1_epi32(static_cast<int>(0xff000000u));
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    if (_mm256_testz_si256(s, s)) continue;  // all clear
+    __m256i* at = reinterpret_cast<__m256i*>(dst + i);
+    const __m256i alpha = _mm256_and_si256(s, alphaMask);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, alphaMask)) == -1) {  // all opaque
+      _mm256_storeu_si256(at, s);
+      continue;
+    }
+    const __m256i d = _mm256_loadu_si256(at);
+    const __m256i lo = Scale16(_mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi8(s, zero));
+    const __m256i hi = Scale16(_mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi8(s, zero));
+    _mm256_storeu_si256(at, _mm256_adds_epu8(_mm256_packus_epi16(lo, hi), s));
+  }
+  OverGeneric(dst + i, src + i, count - i);
+}
+
+[[gnu::always_inline]] inline void CopyOpaqueBody(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) dst[i] = src[i] | 0xff000000u;
+}
+void CopyOpaqueGeneric(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
+  CopyOpaqueBody(dst, src, count);
+}
+QZ_AVX2 void CopyOpaqueAvx2(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) {
+  CopyOpaqueBody(dst, src, count);
+}
+
+constexpr host::CpuVariants<OverPremultipliedFn> kOverVariants{&OverGeneric, &OverAvx2, nullptr};
+const OverPremultipliedFn kOver = kOverVariants.For(host::ChosenCpuLevel());
+constexpr host::CpuVariants<OverPremultipliedFn> kCopyVariants{&CopyOpaqueGeneric, &CopyOpaqueAvx2, nullptr};
+const OverPremultipliedFn kCopy = kCopyVariants.For(host::ChosenCpuLevel());
+
+}  // namespace
+
+void OverPremultiplied(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) { kOver(dst, src, count); }
+const host::CpuVariants<OverPremultipliedFn>& OverPremultipliedVariants() { return kOverVariants; }
+void CopyOpaque(std::uint32_t* dst, const std::uint32_t* src, std::size_t count) { kCopy(dst, src, count); }
+const host::CpuVariants<OverPremultipliedFn>& CopyOpaqueVariants() { return kCopyVariants; }
+
 }  // namespace render::kernels
+
+#undef QZ_AVX2

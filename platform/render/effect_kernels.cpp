@@ -3,10 +3,12 @@
 #include <immintrin.h>
 
 #include <algorithm>
-#include <string_view>
 
 #include "platform/render/luma_table_avx512.h"
 #include "platform/render/pixel.h"
+
+#define QZ_AVX2 __attribute__((target("avx2")))
+#define QZ_INLINE [[gnu::always_inline]] inline
 
 namespace render::kernels {
 
@@ -21,7 +23,7 @@ namespace {
 
 // The luminance of eight pixels from two 16-bit multiply-adds (R and B in the even lanes, G in
 // the odd ones).
-__attribute__((target("avx2"))) inline __m256i Luma8x8(__m256i p) {
+QZ_AVX2 inline __m256i Luma8x8(__m256i p) {
   const __m256i lowMask = _mm256_set1_epi32(0x00ff00ff);
   const __m256i weightsRB = _mm256_set1_epi32(29 << 16 | 77);
   const __m256i weightsG = _mm256_set1_epi32(150);
@@ -35,8 +37,7 @@ __attribute__((target("avx2"))) inline __m256i Luma8x8(__m256i p) {
 // Sixteen pixels a step: vector luminance, sixteen scalar table loads into a block that is
 // stored as two vectors. Measured here, this beats a gather by about a quarter: the lookups
 // are bound by loads either way, and scalar ones overlap with the next block's arithmetic.
-__attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count,
-                                                      const std::uint32_t* table) {
+QZ_AVX2 void MapLuminanceAvx2(std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
   const __m256i alpha = _mm256_set1_epi32(static_cast<int>(kAlphaMask));
   alignas(32) std::uint32_t y[16];
   alignas(32) std::uint32_t c[16];
@@ -54,29 +55,18 @@ __attribute__((target("avx2"))) void MapLuminanceAvx2(std::uint32_t* pixels, std
   MapLuminanceGeneric(pixels + i, count - i, table);
 }
 
-using MapFn = void (*)(std::uint32_t*, std::size_t, const std::uint32_t*);
-
-MapFn ChooseMap() {
-  if (LumaTableAvx512Supported()) return &MapLuminanceAvx512;
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? &MapLuminanceAvx2 : &MapLuminanceGeneric;
-}
-
-const MapFn kMap = ChooseMap();
-
-}  // namespace
-
-namespace {
+constexpr host::CpuVariants<MapLuminanceFn> kMapVariants{&MapLuminanceGeneric, &MapLuminanceAvx2,
+                                                         &MapLuminanceAvx512};
+const host::CpuLevel kMapLevel = kMapVariants.LevelFor(host::ChosenCpuLevel());
+const MapLuminanceFn kMap = kMapVariants.For(kMapLevel);
 
 // min/max rather than comparisons, so the loops vectorise.
-inline float Clamp(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
-inline float Luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
+QZ_INLINE float Clamp(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+QZ_INLINE float Luma(float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; }
 
-}  // namespace
-
-#define QZ_CLONES __attribute__((target_clones("avx2", "default")))
-
-QZ_CLONES void Grayscale(float* r, float* g, float* b, std::size_t n, float fade) {
+// The float loops, inlined into a variant per level: each is vectorised for its caller's
+// instruction set.
+QZ_INLINE void GrayscaleBody(float* r, float* g, float* b, std::size_t n, float fade) {
   for (std::size_t i = 0; i < n; ++i) {
     const float y = Luma(r[i], g[i], b[i]);
     r[i] = Clamp(r[i] + (y - r[i]) * fade);
@@ -85,7 +75,7 @@ QZ_CLONES void Grayscale(float* r, float* g, float* b, std::size_t n, float fade
   }
 }
 
-QZ_CLONES void Gradient(float* r, float* g, float* b, std::size_t n, const Rgb* ramp, float s) {
+QZ_INLINE void GradientBody(float* r, float* g, float* b, std::size_t n, const Rgb* ramp, float s) {
   for (std::size_t i = 0; i < n; ++i) {
     const Rgb c = ramp[static_cast<int>(Clamp(Luma(r[i], g[i], b[i])) * (kRampSteps - 1) + 0.5f)];
     r[i] = Clamp(r[i] + (c.r - r[i]) * s);
@@ -94,18 +84,19 @@ QZ_CLONES void Gradient(float* r, float* g, float* b, std::size_t n, const Rgb* 
   }
 }
 
-QZ_CLONES void Dark(float* r, float* g, float* b, std::size_t n, const float* curve, float invert, float s) {
-  auto at = [curve](float v) { return curve[static_cast<int>(Clamp(v) * (kCurveSteps - 1) + 0.5f)]; };
+QZ_INLINE void DarkBody(float* r, float* g, float* b, std::size_t n, const float* curve, float invert, float s) {
   for (std::size_t i = 0; i < n; ++i) {
     const float shift = invert * (1.0f - 2.0f * Luma(r[i], g[i], b[i]));
-    const float nr = at(r[i] + shift), ng = at(g[i] + shift), nb = at(b[i] + shift);
+    const float nr = curve[static_cast<int>(Clamp(r[i] + shift) * (kCurveSteps - 1) + 0.5f)];
+    const float ng = curve[static_cast<int>(Clamp(g[i] + shift) * (kCurveSteps - 1) + 0.5f)];
+    const float nb = curve[static_cast<int>(Clamp(b[i] + shift) * (kCurveSteps - 1) + 0.5f)];
     r[i] = Clamp(r[i] + (nr - r[i]) * s);
     g[i] = Clamp(g[i] + (ng - g[i]) * s);
     b[i] = Clamp(b[i] + (nb - b[i]) * s);
   }
 }
 
-QZ_CLONES void Unpack(const std::uint32_t* px, std::size_t n, float* r, float* g, float* b) {
+QZ_INLINE void UnpackBody(const std::uint32_t* px, std::size_t n, float* r, float* g, float* b) {
   constexpr float k = 1.0f / 255.0f;
   // Signed conversions: they vectorise, unsigned ones do not.
   for (std::size_t i = 0; i < n; ++i) {
@@ -115,58 +106,54 @@ QZ_CLONES void Unpack(const std::uint32_t* px, std::size_t n, float* r, float* g
   }
 }
 
-QZ_CLONES void Pack(const float* r, const float* g, const float* b, std::size_t n, std::uint32_t* px,
-                    const std::uint32_t* table) {
+QZ_INLINE void PackBody(const float* r, const float* g, const float* b, std::size_t n, std::uint32_t* px,
+                        const std::uint32_t* table) {
   for (std::size_t i = 0; i < n; ++i) {
     const int qr = static_cast<int>(Clamp(r[i]) * 255.0f + 0.5f);
     const int qg = static_cast<int>(Clamp(g[i]) * 255.0f + 0.5f);
     const int qb = static_cast<int>(Clamp(b[i]) * 255.0f + 0.5f);
     px[i] = static_cast<std::uint32_t>(qr | qg << 8 | qb << 16) | (px[i] & kAlphaMask);
   }
-  if (table) MapLuminance(px, n, table);
+  if (table) kMap(px, n, table);
 }
 
-#undef QZ_CLONES
-
-void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
-  kMap(pixels, count, table);
+void GrayscaleGeneric(float* r, float* g, float* b, std::size_t n, float fade) { GrayscaleBody(r, g, b, n, fade); }
+void GradientGeneric(float* r, float* g, float* b, std::size_t n, const Rgb* ramp, float s) {
+  GradientBody(r, g, b, n, ramp, s);
+}
+void DarkGeneric(float* r, float* g, float* b, std::size_t n, const float* curve, float invert, float s) {
+  DarkBody(r, g, b, n, curve, invert, s);
+}
+void UnpackGeneric(const std::uint32_t* px, std::size_t n, float* r, float* g, float* b) { UnpackBody(px, n, r, g, b); }
+void PackGeneric(const float* r, const float* g, const float* b, std::size_t n, std::uint32_t* px,
+                 const std::uint32_t* table) {
+  PackBody(r, g, b, n, px, table);
 }
 
-namespace {
-
-// Eight pixels a step; the SSE2 loop below takes the rest.
-__attribute__((target("avx2"))) std::size_t FillOverAvx2(std::uint32_t* pixels, std::size_t count,
-                                                         std::uint32_t colour) {
-  const __m256i weight = _mm256_set1_epi16(static_cast<short>(255 - (colour >> 24)));
-  const __m256i half = _mm256_set1_epi16(0x80);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i add = _mm256_set1_epi32(static_cast<int>(colour));
-  std::size_t i = 0;
-  for (; i + 8 <= count; i += 8) {
-    __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
-    const __m256i p = _mm256_loadu_si256(at);
-    // The unpacks and the pack work within each 128-bit half, so the order is kept.
-    const __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), weight), half);
-    const __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), weight), half);
-    const __m256i scaled = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(tl, _mm256_srli_epi16(tl, 8)), 8),
-                                               _mm256_srli_epi16(_mm256_add_epi16(th, _mm256_srli_epi16(th, 8)), 8));
-    _mm256_storeu_si256(at, _mm256_adds_epu8(scaled, add));
-  }
-  return i;
+QZ_AVX2 void GrayscaleAvx2(float* r, float* g, float* b, std::size_t n, float fade) { GrayscaleBody(r, g, b, n, fade); }
+QZ_AVX2 void GradientAvx2(float* r, float* g, float* b, std::size_t n, const Rgb* ramp, float s) {
+  GradientBody(r, g, b, n, ramp, s);
+}
+QZ_AVX2 void DarkAvx2(float* r, float* g, float* b, std::size_t n, const float* curve, float invert, float s) {
+  DarkBody(r, g, b, n, curve, invert, s);
+}
+QZ_AVX2 void UnpackAvx2(const std::uint32_t* px, std::size_t n, float* r, float* g, float* b) {
+  UnpackBody(px, n, r, g, b);
+}
+QZ_AVX2 void PackAvx2(const float* r, const float* g, const float* b, std::size_t n, std::uint32_t* px,
+                      const std::uint32_t* table) {
+  PackBody(r, g, b, n, px, table);
 }
 
-const bool kFillOverAvx2 = __builtin_cpu_supports("avx2");
+constexpr FloatKernels kFloatGeneric{&GrayscaleGeneric, &GradientGeneric, &DarkGeneric, &UnpackGeneric, &PackGeneric};
+constexpr FloatKernels kFloatAvx2{&GrayscaleAvx2, &GradientAvx2, &DarkAvx2, &UnpackAvx2, &PackAvx2};
+constexpr host::CpuVariants<FloatKernelsPtr> kFloatVariants{&kFloatGeneric, &kFloatAvx2, nullptr};
+const FloatKernels& kFloat = *kFloatVariants.For(host::ChosenCpuLevel());
 
-}  // namespace
-
-void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
-  if (kFillOverAvx2 && count >= 8) {
-    const std::size_t done = FillOverAvx2(pixels, count, colour);
-    pixels += done;
-    count -= done;
-  }
+// t = p * inverse + 128, then (t + (t >> 8)) >> 8: pixman's MUL_UN8; all of it fits 16 bits.
+// Four pixels a step (SSE2), the rest one by one.
+void FillOverGeneric(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
   const std::uint32_t inverse = 255 - (colour >> 24);
-  // t = p * inverse + 128, then (t + (t >> 8)) >> 8: pixman's MUL_UN8; all of it fits 16 bits.
   const __m128i weight = _mm_set1_epi16(static_cast<short>(inverse));
   const __m128i half = _mm_set1_epi16(0x80);
   const __m128i zero = _mm_setzero_si128();
@@ -193,24 +180,54 @@ void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
   }
 }
 
-bool MapLuminanceUsesAvx2() { return kMap != &MapLuminanceGeneric; }
-
-const char* MapLuminanceVersion() {
-  return kMap == &MapLuminanceAvx512 ? "avx512" : kMap == &MapLuminanceAvx2 ? "avx2" : "generic";
-}
-
-bool MapLuminanceWith(const char* version, std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
-  const std::string_view v = version;
-  if (v == "generic") {
-    MapLuminanceGeneric(pixels, count, table);
-  } else if (v == "avx2" && __builtin_cpu_supports("avx2")) {
-    MapLuminanceAvx2(pixels, count, table);
-  } else if (v == "avx512" && LumaTableAvx512Supported()) {
-    MapLuminanceAvx512(pixels, count, table);
-  } else {
-    return false;
+// Eight pixels a step; the generic loop takes the rest.
+QZ_AVX2 void FillOverAvx2(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) {
+  const __m256i weight = _mm256_set1_epi16(static_cast<short>(255 - (colour >> 24)));
+  const __m256i half = _mm256_set1_epi16(0x80);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i add = _mm256_set1_epi32(static_cast<int>(colour));
+  std::size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    __m256i* at = reinterpret_cast<__m256i*>(pixels + i);
+    const __m256i p = _mm256_loadu_si256(at);
+    // The unpacks and the pack work within each 128-bit half, so the order is kept.
+    const __m256i tl = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), weight), half);
+    const __m256i th = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), weight), half);
+    const __m256i scaled = _mm256_packus_epi16(_mm256_srli_epi16(_mm256_add_epi16(tl, _mm256_srli_epi16(tl, 8)), 8),
+                                               _mm256_srli_epi16(_mm256_add_epi16(th, _mm256_srli_epi16(th, 8)), 8));
+    _mm256_storeu_si256(at, _mm256_adds_epu8(scaled, add));
   }
-  return true;
+  FillOverGeneric(pixels + i, count - i, colour);
 }
+
+constexpr host::CpuVariants<FillOverFn> kFillOverVariants{&FillOverGeneric, &FillOverAvx2, nullptr};
+const FillOverFn kFillOver = kFillOverVariants.For(host::ChosenCpuLevel());
+
+}  // namespace
+
+void MapLuminance(std::uint32_t* pixels, std::size_t count, const std::uint32_t* table) {
+  kMap(pixels, count, table);
+}
+const host::CpuVariants<MapLuminanceFn>& MapLuminanceVariants() { return kMapVariants; }
+const char* MapLuminanceVersion() { return host::CpuLevelName(kMapLevel); }
+
+void FillOver(std::uint32_t* pixels, std::size_t count, std::uint32_t colour) { kFillOver(pixels, count, colour); }
+const host::CpuVariants<FillOverFn>& FillOverVariants() { return kFillOverVariants; }
+
+void Grayscale(float* r, float* g, float* b, std::size_t n, float fade) { kFloat.grayscale(r, g, b, n, fade); }
+void Gradient(float* r, float* g, float* b, std::size_t n, const Rgb* ramp, float s) {
+  kFloat.gradient(r, g, b, n, ramp, s);
+}
+void Dark(float* r, float* g, float* b, std::size_t n, const float* curve, float invert, float s) {
+  kFloat.dark(r, g, b, n, curve, invert, s);
+}
+void Unpack(const std::uint32_t* px, std::size_t n, float* r, float* g, float* b) { kFloat.unpack(px, n, r, g, b); }
+void Pack(const float* r, const float* g, const float* b, std::size_t n, std::uint32_t* px, const std::uint32_t* table) {
+  kFloat.pack(r, g, b, n, px, table);
+}
+const host::CpuVariants<FloatKernelsPtr>& FloatKernelVariants() { return kFloatVariants; }
 
 }  // namespace render::kernels
+
+#undef QZ_AVX2
+#undef QZ_INLINE

@@ -4,12 +4,6 @@
 
 namespace render {
 
-bool LumaTableAvx512Supported() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vnni");
-}
-
 namespace kernels {
 
 namespace {

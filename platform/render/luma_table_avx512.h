@@ -8,12 +8,10 @@
 // time with byte permutes (AVX-512 VBMI), for the kernels that expand luminance into pixels.
 // A permute reads 128 entries of one channel, so each channel takes two, one per half of the
 // levels; each writes only its channel's bytes of the pixels whose level falls in its half.
-// Only for code built with QZ_AVX512 on a processor where LumaTableAvx512Supported().
+// Only for code built with QZ_AVX512 on a processor of host::CpuLevel::Avx512.
 #define QZ_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,avx512vnni")))
 
 namespace render {
-
-bool LumaTableAvx512Supported();
 
 class LumaTableAvx512 {
  public:
@@ -110,7 +108,7 @@ class LumaTableAvx512 {
 
 namespace render::kernels {
 
-// MapLuminance's AVX-512 version; call only where LumaTableAvx512Supported().
+// MapLuminance's AVX-512 version; call only on a processor of host::CpuLevel::Avx512.
 void MapLuminanceAvx512(std::uint32_t* pixels, std::size_t count, const std::uint32_t* table);
 
 }  // namespace render::kernels

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/host/unused_assets.h"
 
@@ -131,10 +132,36 @@ std::shared_ptr<const ui::Texture> RadialGradientTexture(int width, int height, 
   const std::string key = "radial:" + std::to_string(width) + "x" + std::to_string(height) + ":" +
                           std::to_string(Pack(inner)) + ":" + std::to_string(Pack(outer));
   return Cached(key, [&] {
+    // A table of colours by squared distance: no root, no rounding per pixel. With 2^16 steps the
+    // first one spans 1/256 of the way out, so no pixel is more than a level off.
+    constexpr int kSteps = 1 << 16;
+    std::vector<host::Color32> table(kSteps + 1);
+    auto mix = [](std::uint8_t a, std::uint8_t b, float f) {
+      return static_cast<std::uint8_t>(static_cast<float>(a) + (static_cast<float>(b) - static_cast<float>(a)) * f + 0.5f);
+    };
+    for (int i = 0; i <= kSteps; ++i) {
+      const float f = std::sqrt(static_cast<float>(i) / kSteps);
+      table[static_cast<std::size_t>(i)] = {mix(inner.r, outer.r, f), mix(inner.g, outer.g, f), mix(inner.b, outer.b, f),
+                                            mix(inner.a, outer.a, f)};
+    }
     ui::Texture t(width, height);
-    const float cx = width * 0.5f, cy = height * 0.5f, far = std::hypot(cx, cy);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) t.SetPixel(x, y, Lerp(inner, outer, std::hypot(x + 0.5f - cx, y + 0.5f - cy) / far));
+    const float cx = width * 0.5f, cy = height * 0.5f;
+    const float perSquare = static_cast<float>(kSteps) / (cx * cx + cy * cy);
+    host::Color32* pixels = t.Pixels().data();
+    const auto w = static_cast<std::size_t>(width);
+    // Symmetric about both middles: the top-left quarter (and the middle row and column of odd
+    // sizes) is worked out, the rest mirrored.
+    const int halfW = (width + 1) / 2, halfH = (height + 1) / 2;
+    for (int y = 0; y < halfH; ++y) {
+      host::Color32* row = pixels + static_cast<std::size_t>(y) * w;
+      const float dy = static_cast<float>(y) + 0.5f - cy, dy2 = dy * dy;
+      for (int x = 0; x < halfW; ++x) {
+        const float dx = static_cast<float>(x) + 0.5f - cx;
+        const int i = std::min(static_cast<int>((dx * dx + dy2) * perSquare + 0.5f), kSteps);
+        row[x] = row[width - 1 - x] = table[static_cast<std::size_t>(i)];
+      }
+      std::copy(row, row + width, pixels + static_cast<std::size_t>(height - 1 - y) * w);
+    }
     return t;
   });
 }

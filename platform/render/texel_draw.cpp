@@ -19,7 +19,7 @@ bool OverTexelForTexel(const double m[6], const TextureCache::View& view, int te
     const auto* from = reinterpret_cast<const std::uint32_t*>(view.bytes + static_cast<std::size_t>(sy + r) * view.stride) + sx;
     std::uint32_t* to = target + static_cast<std::size_t>(y + r) * stride + x;
     if (view.opaque) {
-      for (int i = 0; i < w; ++i) to[i] = from[i] | 0xff000000u;  // x8b8g8r8: alpha read as 255
+      kernels::CopyOpaque(to, from, static_cast<std::size_t>(w));  // x8b8g8r8: alpha read as 255
     } else {
       kernels::OverPremultiplied(to, from, static_cast<std::size_t>(w));
     }

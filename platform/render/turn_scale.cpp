@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/render/luma_table_avx512.h"
 #include "platform/render/turn_scale_steps.h"
 
 // The generic x86-64 version: SSE2, four pixels a step.
@@ -122,15 +121,6 @@ void BlendRow(const std::int16_t* first, const std::int16_t* second, int w, int 
   }
 }
 
-using TurnScaleFn = decltype(&TurnScaleGeneric);
-
-TurnScaleFn Choose() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? &TurnScaleAvx2 : &TurnScaleGeneric;
-}
-
-const TurnScaleFn kTurnScale = Choose();
-
 }  // namespace
 
 void SpreadTaps(TurnScalePlan& plan) {
@@ -211,20 +201,40 @@ void TurnScaleGeneric(const TurnScalePlan& plan, const std::uint8_t* source, std
       [&](const std::int16_t* a, const std::int16_t* b, int w, std::uint32_t* out) { BlendRow(a, b, w, cols, out); });
 }
 
+namespace {
+
+bool ThroughTableDeclined(const TurnScalePlan&, const LumaSource&, int, int, int, int, std::uint32_t*, std::size_t,
+                          const std::uint32_t*) {
+  return false;
+}
+
+constexpr host::CpuVariants<TurnScaleFn> kTurnScaleVariants{&TurnScaleGeneric, &turn_scale::TurnScaleAvx2, nullptr};
+const host::CpuLevel kTurnScaleLevel = kTurnScaleVariants.LevelFor(host::ChosenCpuLevel());
+const TurnScaleFn kTurnScale = kTurnScaleVariants.For(kTurnScaleLevel);
+
+constexpr host::CpuVariants<TurnScaleThroughTableFn> kThroughTableVariants{
+    &ThroughTableDeclined, &turn_scale::TurnScaleThroughTableAvx2, &turn_scale::TurnScaleThroughTableAvx512};
+const host::CpuLevel kThroughTableLevel = kThroughTableVariants.LevelFor(host::ChosenCpuLevel());
+const TurnScaleThroughTableFn kThroughTable = kThroughTableVariants.For(kThroughTableLevel);
+
+}  // namespace
+
 void TurnScale(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride, int x0, int y0,
                int cols, int rows, std::uint32_t* destination, std::size_t destinationStride) {
-  turn_scale::kTurnScale(plan, source, sourceStride, x0, y0, cols, rows, destination, destinationStride);
+  kTurnScale(plan, source, sourceStride, x0, y0, cols, rows, destination, destinationStride);
 }
 
 bool TurnScaleThroughTable(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
                            int rows, std::uint32_t* destination, std::size_t destinationStride,
                            const std::uint32_t* table) {
-  // Without register tables the lookups cost more than the second pass saves (measured).
-  static const bool supported = LumaTableAvx512Supported();
-  return supported && turn_scale::TurnScaleThroughTableAvx512(plan, source, x0, y0, cols, rows, destination,
-                                                              destinationStride, table);
+  return kThroughTable(plan, source, x0, y0, cols, rows, destination, destinationStride, table);
 }
 
-bool TurnScaleUsesAvx2() { return turn_scale::kTurnScale != &TurnScaleGeneric; }
+const host::CpuVariants<TurnScaleFn>& TurnScaleVariants() { return kTurnScaleVariants; }
+const char* TurnScaleVersion() { return host::CpuLevelName(kTurnScaleLevel); }
+const host::CpuVariants<TurnScaleThroughTableFn>& TurnScaleThroughTableVariants() { return kThroughTableVariants; }
+const char* TurnScaleThroughTableVersion() {
+  return kThroughTableLevel == host::CpuLevel::Generic ? "none" : host::CpuLevelName(kThroughTableLevel);
+}
 
 }  // namespace render

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/host/cpu_features.h"
+
 // Bilinear sampling of a picture turned by a quarter (with or without a mirror) and scaled, in
 // one pass per strip, without a turned copy of the whole picture: destination x runs along the
 // source's rows, destination y along its columns. The camera frame reaches the screen this way
@@ -44,8 +46,7 @@ TurnScalePlan PlanTurnScale(double a, double b, double c, double d, int boxX, in
 void TurnScale(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
                int x0, int y0, int cols, int rows, std::uint32_t* destination,
                std::size_t destinationStride);
-// The generic x86-64 (SSE2) version, always available; it gives the same pixels (tests compare
-// them).
+// The generic x86-64 (SSE2) version, always available; every variant gives the same pixels.
 void TurnScaleGeneric(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
                       int x0, int y0, int cols, int rows, std::uint32_t* destination,
                       std::size_t destinationStride);
@@ -65,7 +66,14 @@ struct LumaSource {
 bool TurnScaleThroughTable(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
                            int rows, std::uint32_t* destination, std::size_t destinationStride,
                            const std::uint32_t* table);
-// True when TurnScale runs the AVX2 version on this processor.
-bool TurnScaleUsesAvx2();
+
+// Each variant of the two, for tests and benches; the generic TurnScaleThroughTable always
+// declines. The versions are the levels TurnScale and TurnScaleThroughTable run.
+using TurnScaleFn = decltype(&TurnScaleGeneric);
+const host::CpuVariants<TurnScaleFn>& TurnScaleVariants();
+const char* TurnScaleVersion();
+using TurnScaleThroughTableFn = decltype(&TurnScaleThroughTable);
+const host::CpuVariants<TurnScaleThroughTableFn>& TurnScaleThroughTableVariants();
+const char* TurnScaleThroughTableVersion();
 
 }  // namespace render

@@ -181,6 +181,58 @@ QZ_AVX2 void MakeLumaLine(const std::uint32_t* run, const TurnScalePlan::Blocks&
   }
 }
 
+// Sixteen levels of a row, one per 16-bit lane: the two lines blended as BlendBlock does,
+// rounded to a level (clamped as the colour path's pack saturates).
+QZ_AVX2 inline __m256i LumaLevels16(const std::int16_t* first, const std::int16_t* second, __m256i weight, bool blend) {
+  __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first));
+  if (blend) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second));
+    v = _mm256_add_epi16(v, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(s, v), 1), weight));
+  }
+  return _mm256_min_epu16(_mm256_srli_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(32)), 6), _mm256_set1_epi16(255));
+}
+
+// A row looked up in the opaque table, sixteen levels a step. Scalar loads: measured here,
+// the whole one-pass strip is about a tenth faster than with two gathers a step.
+QZ_AVX2 void LumaRowAvx2(const std::int16_t* first, const std::int16_t* second, int w, int cols,
+                         const std::uint32_t* opaque, std::uint32_t* out) {
+  const __m256i weight = _mm256_set1_epi16(static_cast<short>(w));
+  const bool blend = w != 0;
+  int j = 0;
+  alignas(32) std::uint16_t level[16];
+  for (; j + 16 <= cols; j += 16) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(level), LumaLevels16(first + j, second + j, weight, blend));
+    for (int k = 0; k < 16; ++k) out[j + k] = opaque[level[k]];
+  }
+  if (j < cols) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(level), LumaLevels16(first + j, second + j, weight, blend));
+    for (int k = 0; k < cols - j; ++k) out[j + k] = opaque[level[k]];
+  }
+}
+
+template <class Texels>
+QZ_AVX2 void ThroughTableAvx2(const TurnScalePlan& plan, const std::uint8_t* source, std::size_t sourceStride,
+                              int x0, int y0, int cols, int rows, std::uint32_t* destination,
+                              std::size_t destinationStride, const std::uint32_t* table) {
+  std::uint32_t opaque[256];
+  for (int i = 0; i < 256; ++i) opaque[i] = table[i] | kAlphaMask;
+  const int blocks = (cols + kBlock - 1) / kBlock;
+  const int from = x0 / kBlock;
+  // Room for the last step of sixteen to be read whole.
+  const std::size_t lineValues = static_cast<std::size_t>(blocks) * kBlock + 16;
+  Run(
+      plan, y0, rows, destination, destinationStride, lineValues,
+      [&](int first, int count, std::uint32_t* out) {
+        Turn<Texels>(source, sourceStride, plan.sourceWidth, plan.rowFirst, plan.rowCount, first, count, out);
+      },
+      [&](const std::uint32_t* run, std::int16_t* line) {
+        MakeLumaLine(run, plan.blocks, plan.rowWeight.data(), from, blocks, line);
+      },
+      [&](const std::int16_t* a, const std::int16_t* b, int w, std::uint32_t* out) {
+        LumaRowAvx2(a, b, w, cols, opaque, out);
+      });
+}
+
 // MakeLumaLine sixteen values a step where both blocks of a step read a window (the two
 // windows side by side in one vector); the same arithmetic, so the same values.
 QZ_AVX512 void MakeLumaLineAvx512(const std::uint32_t* run, const TurnScalePlan::Blocks& taps,
@@ -277,6 +329,20 @@ bool TurnScaleThroughTableAvx512(const TurnScalePlan& plan, const LumaSource& so
     ThroughTable<Plane>(plan, source.bytes, source.stride, x0, y0, cols, rows, destination, destinationStride, table);
   else
     ThroughTable<Luma>(plan, source.bytes, source.stride, x0, y0, cols, rows, destination, destinationStride, table);
+  return true;
+}
+
+bool TurnScaleThroughTableAvx2(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
+                               int rows, std::uint32_t* destination, std::size_t destinationStride,
+                               const std::uint32_t* table) {
+  if (x0 % kBlock) return false;
+  if (!RangeValid(plan, x0, y0, cols, rows)) return true;
+  if (source.kind == LumaSource::Kind::Plane)
+    ThroughTableAvx2<Plane>(plan, source.bytes, source.stride, x0, y0, cols, rows, destination, destinationStride,
+                            table);
+  else
+    ThroughTableAvx2<Luma>(plan, source.bytes, source.stride, x0, y0, cols, rows, destination, destinationStride,
+                           table);
   return true;
 }
 

@@ -88,8 +88,13 @@ void TurnScaleAvx2(const TurnScalePlan& plan, const std::uint8_t* source, std::s
                    int x0, int y0, int cols, int rows, std::uint32_t* destination,
                    std::size_t destinationStride);
 
-// TurnScaleThroughTable's AVX-512 version (turn_scale_avx2.cpp); call only where
-// LumaTableAvx512Supported(). False where it does not apply (a clip that does not start on a
+// TurnScaleThroughTable's AVX2 version (turn_scale_avx2.cpp); the same contract.
+bool TurnScaleThroughTableAvx2(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0, int cols,
+                               int rows, std::uint32_t* destination, std::size_t destinationStride,
+                               const std::uint32_t* table);
+
+// TurnScaleThroughTable's AVX-512 version (turn_scale_avx2.cpp); call only on a processor of
+// host::CpuLevel::Avx512. False where it does not apply (a clip that does not start on a
 // block of the plan).
 bool TurnScaleThroughTableAvx512(const TurnScalePlan& plan, const LumaSource& source, int x0, int y0,
                                  int cols, int rows, std::uint32_t* destination,

@@ -31,6 +31,18 @@ int UiButton(Uint8 sdlButton) {
 
 int FingerId(SDL_FingerID id) { return static_cast<int>(id & 0x7fffffff); }
 
+ui::Key UiKey(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_TAB: return ui::Key::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ui::Key::Enter;
+    case SDLK_SPACE: return ui::Key::Space;
+    default: break;
+  }
+  if (key >= SDLK_a && key <= SDLK_z) return ui::Letter(static_cast<char>('a' + (key - SDLK_a)));
+  return ui::Key::Other;
+}
+
 }  // namespace
 
 InputTranslator::Action InputTranslator::Handle(const SDL_Event& e, const Geometry& g,
@@ -46,16 +58,26 @@ InputTranslator::Action InputTranslator::Handle(const SDL_Event& e, const Geomet
         case SDL_WINDOWEVENT_RESTORED: return Action::Resume;
         case SDL_WINDOWEVENT_FOCUS_LOST: return Action::FocusLost;
         case SDL_WINDOWEVENT_FOCUS_GAINED: return Action::FocusGained;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: return Action::Resized;
+        case SDL_WINDOWEVENT_MOVED: return Action::Moved;
         default: return Action::None;
       }
     case SDL_APP_WILLENTERBACKGROUND:
       return Action::Pause;
     case SDL_APP_DIDENTERFOREGROUND:
       return Action::Resume;
-    case SDL_KEYDOWN:
-      if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK))
-        return Action::Back;
+    case SDL_KEYDOWN: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (e.key.repeat) return Action::None;
+      if (sym == SDLK_ESCAPE || sym == SDLK_AC_BACK) return Action::Back;
+      if (sym == SDLK_F11) return Action::FullScreen;
+      // With Ctrl, Alt or the logo key held the key is the desktop's, not ours.
+      if (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) return Action::None;
+      const ui::Key key = UiKey(sym);
+      if (key != ui::Key::Other) events.PressKey({key, (e.key.keysym.mod & KMOD_SHIFT) != 0});
       return Action::None;
+    }
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return Action::None;
       ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), g, screen);

@@ -27,8 +27,10 @@ struct Geometry {
 class InputTranslator {
  public:
   // Pause/Resume: the window was minimised or restored (or the app sent to the background and
-  // back); FocusLost/FocusGained: keyboard focus left or came back.
-  enum class Action { None, Back, Quit, Pause, Resume, FocusLost, FocusGained };
+  // back); FocusLost/FocusGained: keyboard focus left or came back; Resized: the window's size
+  // or display changed; Moved: the window moved; FullScreen: F11, full screen on or off. Tab, Enter, Space and letters go
+  // to the event system's key listeners.
+  enum class Action { None, Back, Quit, Pause, Resume, FocusLost, FocusGained, Resized, Moved, FullScreen };
 
   Action Handle(const SDL_Event& event, const Geometry& geometry, ui::EventSystem& events);
 

@@ -3,7 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cctype>
+#include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "platform/host/host.h"
@@ -12,80 +13,112 @@
 #include "platform/render/renderer.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/keyboard_focus.h"
 
 namespace sdl {
 namespace {
 
-// The window size in points: the framebuffer's aspect at most 90 % of the usable display.
-void DefaultSize(int fbW, int fbH, int& w, int& h) {
+bool AskedFor(std::string_view driver) {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && std::string_view(asked).find(driver) != std::string_view::npos;
+}
+
+SDL_Rect UsableBounds() {
   SDL_Rect usable{0, 0, 1280, 800};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = {0, 0, 1280, 800};
-  const float scale = std::min(0.9f * static_cast<float>(usable.w) / static_cast<float>(fbW),
-                               0.9f * static_cast<float>(usable.h) / static_cast<float>(fbH));
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) usable = {0, 0, 1280, 800};
+  return usable;
+}
+
+// The window size in points: 16:9 in about 70 % of the usable display when the framebuffer
+// follows the window, else the framebuffer's aspect at most 90 % of it.
+void DefaultSize(bool follow, int fbW, int fbH, int& w, int& h) {
+  const SDL_Rect usable = UsableBounds();
+  const float uw = static_cast<float>(usable.w), uh = static_cast<float>(usable.h);
+  if (follow) {
+    const float scale = std::min(0.7f * uw / 16.0f, 0.7f * uh / 9.0f);
+    w = std::max(Window::kMinimumSide, static_cast<int>(16.0f * scale));
+    h = std::max(Window::kMinimumSide, static_cast<int>(9.0f * scale));
+    return;
+  }
+  const float scale = std::min(0.9f * uw / static_cast<float>(fbW), 0.9f * uh / static_cast<float>(fbH));
   w = std::max(64, static_cast<int>(static_cast<float>(fbW) * scale));
   h = std::max(64, static_cast<int>(static_cast<float>(fbH) * scale));
 }
 
-// True when the renderer draws on the processor: SDL's own, or OpenGL whose driver is a software
-// rasterizer (a virtual X server has no other). Its scaling then costs a frame's worth of
-// processor time on a pool of threads, more than scaling into the window surface directly.
-bool DrawsOnTheProcessor(SDL_Renderer* renderer) {
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (info.flags & SDL_RENDERER_SOFTWARE) return true;
-  if (!info.name || std::string_view(info.name).substr(0, 6) != "opengl") return false;
-  using GetString = const unsigned char* (*)(unsigned int);
-  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
-  if (!name) return false;
-  std::string lower(reinterpret_cast<const char*>(name));
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("llvmpipe") != std::string::npos || lower.find("softpipe") != std::string::npos ||
-         lower.find("software") != std::string::npos;
+// A remembered place is used only while a good part of it is on some display (a monitor may
+// have gone since).
+bool OnSomeDisplay(const WindowState& s) {
+  const SDL_Rect window{s.x, s.y, s.width, s.height};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect display{}, overlap{};
+    if (SDL_GetDisplayBounds(i, &display) == 0 && SDL_IntersectRect(&window, &display, &overlap) &&
+        overlap.w >= std::min(s.width, 100) && overlap.h >= std::min(s.height, 100))
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
 
-std::unique_ptr<Window> Window::Open(int fbW, int fbH, const Options& options) {
+std::unique_ptr<Window> Window::Open(int fbW, int fbH, const Options& options, std::string* why) {
+  auto fail = [why](const std::string& reason) -> std::unique_ptr<Window> {
+    host::Log("no window: " + reason);
+    if (why) *why = reason;
+    return nullptr;
+  };
   // Touches become mouse events too (dropped by the translator), but mouse never becomes touch.
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    host::Log(std::string("no window: ") + SDL_GetError());
-    return nullptr;
-  }
-  std::unique_ptr<Window> w(new Window());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(SDL_GetError());
+  std::unique_ptr<Window> w(new Window());  // from here the destructor releases the video
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && !AskedFor(driver) &&
+      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy"))
+    return fail("no display answers");
   w->framebufferWidth_ = fbW;
   w->framebufferHeight_ = fbH;
+  w->followScreen_ = options.followScreen;
+  w->statePath_ = options.statePath;
   int width = options.width, height = options.height;
-  if (width <= 0 || height <= 0) DefaultSize(fbW, fbH, width, height);
+  if (width <= 0 || height <= 0) DefaultSize(options.followScreen, fbW, fbH, width, height);
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width, height, flags);
-  if (!w->window_) {
-    host::Log(std::string("no window: ") + SDL_GetError());
-    return nullptr;  // the destructor releases the video subsystem
+  const int minW = std::min(width, kMinimumSide), minH = std::min(height, kMinimumSide);
+  constexpr int kCentred = std::numeric_limits<int>::min();
+  int x = kCentred, y = kCentred;
+  if (const auto state = LoadWindowState(options.statePath)) {
+    width = std::max(state->width, minW);
+    height = std::max(state->height, minH);
+    if (OnSomeDisplay(*state)) x = state->x, y = state->y;
+    if (state->maximised) flags |= SDL_WINDOW_MAXIMIZED;
   }
-  w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!w->renderer_ || DrawsOnTheProcessor(w->renderer_)) {
-    // The window surface, written directly; SDL must not put a renderer of its own behind it.
-    if (w->renderer_) SDL_DestroyRenderer(w->renderer_);
-    w->renderer_ = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    w->surfaceMode_ = SDL_GetWindowSurface(w->window_) != nullptr;
-    if (w->surfaceMode_) return w;
-    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+  if (x == kCentred) {
+    // Placed by number rather than SDL's marker, so a window that stays maximised still has a
+    // normal place to remember.
+    const SDL_Rect usable = UsableBounds();
+    x = usable.x + (usable.w - width) / 2;
+    y = usable.y + (usable.h - height) / 2;
   }
-  if (!w->renderer_) {
-    host::Log(std::string("no window renderer: ") + SDL_GetError());
-    return nullptr;
-  }
+  w->normal_ = {x, y, width, height, false};
+  w->window_ = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
+  if (!w->window_) return fail(SDL_GetError());
+  SDL_SetWindowMinimumSize(w->window_, minW, minH);
+  w->RememberNormalPlace();
+  // The window surface, written directly: 1:1 when following the screen, else scaled strip by
+  // strip as the frame is drawn, which costs less than any renderer that draws on the processor
+  // and needs no renderer made first only to learn what it is (a hundred milliseconds and more
+  // for a software OpenGL). SDL must not put a renderer of its own behind the surface. A
+  // renderer only where there is no window surface to be had.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  w->surfaceMode_ = SDL_GetWindowSurface(w->window_) != nullptr;
+  if (!w->surfaceMode_) w->renderer_ = SDL_CreateRenderer(w->window_, -1, 0);
+  if (!w->surfaceMode_ && !w->renderer_) return fail(std::string("no renderer: ") + SDL_GetError());
+  if (w->followScreen_) w->FollowScreen();
   return w;
 }
 
 Window::~Window() {
+  if (window_ && !statePath_.empty()) SaveState();
   host::Host& h = host::Host::Instance();
   if (inputHook_) h.RemoveFrameHook(inputHook_);
   if (presentHook_) h.RemoveFrameHook(presentHook_);
@@ -101,6 +134,7 @@ void Window::Install(render::Renderer& renderer) {
   // keeps it in this frame (an extra step without new input changes nothing).
   if (inputHook_) h.RemoveFrameHook(inputHook_);
   if (presentHook_) h.RemoveFrameHook(presentHook_);
+  ui::KeyboardFocus::Current();  // the first key listener
   inputHook_ = h.AddFrameHook(host::FramePhase::Input, [this] {
     PumpEvents();
     ui::EventSystem::Current().ProcessPending();
@@ -153,10 +187,23 @@ host::Vector2 Window::FramebufferToWindow(host::Vector2 fb) const {
 
 void Window::PumpEvents() {
   host::Host& h = host::Host::Instance();
-  const Geometry g = CurrentGeometry();
+  Geometry g = CurrentGeometry();
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // The ring is for the keyboard: a press of the mouse or a finger puts it away.
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) ui::KeyboardFocus::Current().Clear();
     switch (input_.Handle(e, g, ui::EventSystem::Current())) {
+      case InputTranslator::Action::Resized:
+        RememberNormalPlace();
+        if (followScreen_) FollowScreen();
+        g = CurrentGeometry();  // later pointer events land on the new picture
+        break;
+      case InputTranslator::Action::Moved:
+        RememberNormalPlace();
+        break;
+      case InputTranslator::Action::FullScreen:
+        ToggleFullScreen();
+        break;
       case InputTranslator::Action::Back:
         if (onBack) onBack();
         else h.Quit();
@@ -251,6 +298,65 @@ void Window::PresentOnSurface(const render::Framebuffer& fb) {
   SDL_UpdateWindowSurface(window_);
   ++presents_;
 }
+
+void Window::FollowScreen() {
+  int w = 0, h = 0;
+  if (surfaceMode_ || !renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;  // minimised: keep the last screen
+  int points = 0, pointsHigh = 0;
+  SDL_GetWindowSize(window_, &points, &pointsHigh);
+  const float density = points > 0 ? static_cast<float>(w) / static_cast<float>(points) : 1.0f;
+  float dpi = 0;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi >= 20 && dpi <= 2000))
+    dpi = 96.0f * density;  // the desktop's customary density, times the drawable's
+  host::ScreenInfo screen;
+  screen.width = w;
+  screen.height = h;
+  screen.dpi = dpi;
+  screen.safeArea = {0, 0, static_cast<float>(w), static_cast<float>(h)};
+  host::Host::Instance().SetScreen(screen);
+  // The renderer takes the new size at this frame's render; pointer input maps to it now.
+  framebufferWidth_ = w;
+  framebufferHeight_ = h;
+}
+
+void Window::RememberNormalPlace() {
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED))
+    return;
+  SDL_GetWindowPosition(window_, &normal_.x, &normal_.y);
+  SDL_GetWindowSize(window_, &normal_.width, &normal_.height);
+}
+
+bool Window::FullScreen() const {
+  return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+void Window::ToggleFullScreen() {
+  RememberNormalPlace();
+  const bool leaving = FullScreen();
+  const WindowState normal = normal_;
+  if (SDL_SetWindowFullscreen(window_, leaving ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    host::Log(std::string("full screen failed: ") + SDL_GetError());
+    return;
+  }
+  // Back to the place it had: not every window manager (or none at all) puts it there.
+  if (leaving && !(SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) {
+    SDL_SetWindowSize(window_, normal.width, normal.height);
+    SDL_SetWindowPosition(window_, normal.x, normal.y);
+    normal_ = normal;
+  }
+}
+
+WindowState Window::State() const {
+  WindowState s = normal_;
+  s.maximised = (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+  return s;
+}
+
+bool Window::SaveState() const { return SaveWindowState(statePath_, State()); }
 
 host::Color32 Window::PresentedPixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= presentedWidth_ || y >= presentedHeight_) return {0, 0, 0, 0};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +9,7 @@
 #include "platform/host/math_types.h"
 #include "platform/sdl/input_translator.h"
 #include "platform/sdl/surface_presenter.h"
+#include "platform/sdl/window_state.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -21,23 +23,38 @@ class Renderer;
 
 namespace sdl {
 
-// The window front end: a resizable, high-density aware window that shows the framebuffer
-// scaled to fit with letterboxing, and feeds mouse, touch and keys to the UI and the app.
-// Escape (or the back key) calls onBack, which quits by default; closing the window quits
-// (the host's quit: the app's quit event, the preference store saved). Minimising and restoring
-// the window pause and resume the app; focus changes reach it as focus events. Where the only
-// renderer draws on the processor (a virtual X server), the frame goes straight onto the
-// window surface instead.
+// The window front end: a resizable, high-density aware window that feeds mouse, touch and
+// keys to the UI and the app. When it follows the screen, the framebuffer is the window's
+// drawable (pixels, not points) and the host's screen is set anew on every resize; otherwise
+// the framebuffer keeps its size and is shown scaled to fit with letterboxing.
+// Escape (or the back key) calls onBack, which quits by default; F11 toggles desktop full
+// screen; Tab, Enter, Space and letters go to the UI's key listeners (the keyboard focus is
+// installed with the window, and a mouse or finger press clears it); closing the window quits (the host's quit: the app's quit event,
+// the preference store saved). Minimising and restoring the window pause and resume the app;
+// focus changes reach it as focus events. The frame goes onto the window surface (1:1 when
+// following the screen, else scaled as it is drawn); a renderer only where the window has no
+// surface.
 class Window {
  public:
   struct Options {
-    std::string title = "X-ray scanner";
-    int width = 0, height = 0;  // points; 0 fits the framebuffer's aspect into the display
+    std::string title = "X-ray Scanner";
+    // Points; 0: 16:9 at about 70 % of the display when following the screen, else the
+    // framebuffer's aspect at 90 %.
+    int width = 0, height = 0;
     bool hidden = false;
+    bool followScreen = false;
+    // Where the window's place and size are kept between runs; empty: not kept.
+    std::filesystem::path statePath;
   };
 
-  // Null, with a log line saying why, when there is no display or SDL cannot open a window.
-  static std::unique_ptr<Window> Open(int framebufferWidth, int framebufferHeight, const Options& options);
+  // The smallest window, in points (smaller only when asked for a smaller one).
+  static constexpr int kMinimumSide = 480;
+
+  // Null, with a log line saying why (also put in `why` when given), when there is no display
+  // or SDL cannot open a window. SDL's stand-ins for a display (its offscreen and dummy video)
+  // count as none unless SDL_VIDEODRIVER names them.
+  static std::unique_ptr<Window> Open(int framebufferWidth, int framebufferHeight, const Options& options,
+                                      std::string* why = nullptr);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -48,6 +65,14 @@ class Window {
 
   void PumpEvents();
   void Present(const render::Framebuffer& framebuffer);
+
+  bool FullScreen() const;
+  void ToggleFullScreen();
+  // Its place and size now (normal state) and whether it is maximised.
+  WindowState State() const;
+  // Writes State() to the options' state path (also done when the window closes).
+  bool SaveState() const;
+  SDL_Window* Handle() const { return window_; }
 
   std::function<void()> onBack;
 
@@ -63,6 +88,8 @@ class Window {
  private:
   Window() = default;
   void PresentOnSurface(const render::Framebuffer& framebuffer);
+  void FollowScreen();
+  void RememberNormalPlace();
   void StripDrawn(const render::Framebuffer& framebuffer, int y, int rows);
 
   SDL_Window* window_ = nullptr;
@@ -82,6 +109,9 @@ class Window {
   std::vector<std::uint32_t> presented_;
   int presentedWidth_ = 0, presentedHeight_ = 0;
   int presents_ = 0;
+  bool followScreen_ = false;
+  std::filesystem::path statePath_;
+  WindowState normal_;  // the last place and size while neither maximised nor full screen
 };
 
 }  // namespace sdl

@@ -19,6 +19,7 @@ namespace ui {
 namespace {
 
 EventSystem* g_current = nullptr;
+constexpr int kShiftBit = 1 << 16;
 
 bool ShouldReceive(host::Component& c) {
   if (!c.IsAlive()) return false;
@@ -128,19 +129,47 @@ void EventSystem::ReleaseMouse(int button) { queue_.push_back({Kind::MouseUp, bu
 void EventSystem::BeginTouch(int id, host::Vector2 p) { queue_.push_back({Kind::TouchBegin, id, p}); }
 void EventSystem::MoveTouch(int id, host::Vector2 p) { queue_.push_back({Kind::TouchMove, id, p}); }
 void EventSystem::EndTouch(int id) { queue_.push_back({Kind::TouchEnd, id, {}}); }
+void EventSystem::PressKey(KeyPress key) {
+  queue_.push_back({Kind::Key, static_cast<int>(key.key) | (key.shift ? kShiftBit : 0), {}});
+}
+
+int EventSystem::AddKeyListener(KeyListener listener) {
+  keyListeners_.push_back({++nextListenerId_, std::make_shared<KeyListener>(std::move(listener))});
+  return nextListenerId_;
+}
+
+void EventSystem::RemoveKeyListener(int id) {
+  std::erase_if(keyListeners_, [id](const Listener& l) { return l.id == id; });
+}
+
+void EventSystem::DeliverKey(const KeyPress& key) {
+  // A listener may add or remove listeners: the walk runs over the list as it was when the key
+  // came; one removed meanwhile is skipped (its function is kept alive until its call returns),
+  // one added gets the next key.
+  host::ScratchVector<Listener> snapshot;
+  snapshot->assign(keyListeners_.begin(), keyListeners_.end());
+  for (const Listener& l : *snapshot) {
+    const bool present =
+        std::any_of(keyListeners_.begin(), keyListeners_.end(), [&](const Listener& k) { return k.id == l.id; });
+    if (!present) continue;
+    bool used = false;
+    host::CallGuarded("EventSystem", "key listener", [&] { used = (*l.call)(key); });
+    if (used) return;
+  }
+}
 
 void EventSystem::ProcessPending() {
   UpdateLayout();
   // Handlers may inject more input: it waits for the next frame.
   applying_.clear();
   applying_.swap(queue_);
-  if (applying_.empty()) {
-    Step(TakeSample(nullptr));
-    return;
-  }
+  bool stepped = false;
   for (std::size_t i = 0; i < applying_.size(); ++i) {
     const InputEvent e = applying_[i];
     switch (e.kind) {
+      case Kind::Key:
+        DeliverKey({static_cast<Key>(e.id & ~kShiftBit), (e.id & kShiftBit) != 0});
+        continue;
       case Kind::MouseMove:
         state_.MoveMouse(e.position);
         break;
@@ -161,7 +190,10 @@ void EventSystem::ProcessPending() {
         break;
     }
     Step(TakeSample(&e));
+    stepped = true;
   }
+  // Without pointer input the step still runs once, for elements that moved under the pointer.
+  if (!stepped) Step(TakeSample(nullptr));
   applying_.clear();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/host/scene_object.h"
 #include "platform/host/math_types.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/key_press.h"
 #include "platform/ui/pointer_event_data.h"
 
 namespace ui {
@@ -48,6 +51,14 @@ class EventSystem {
   void BeginTouch(int fingerId, host::Vector2 position);
   void MoveTouch(int fingerId, host::Vector2 position);
   void EndTouch(int fingerId);
+  // A key went down: applied in turn with the pointer input, by offering it to the key
+  // listeners in the order they were added until one takes it.
+  void PressKey(KeyPress key);
+
+  // A listener returns true when it used the key. Returns an id for RemoveKeyListener.
+  using KeyListener = std::function<bool(const KeyPress&)>;
+  int AddKeyListener(KeyListener listener);
+  void RemoveKeyListener(int id);
 
   // The mouse and touch state after the events applied so far.
   const InputState& Input() const { return state_; }
@@ -72,11 +83,15 @@ class EventSystem {
   void PixelDragThreshold(int pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
 
  private:
-  enum class Kind { MouseMove, MouseDown, MouseUp, TouchBegin, TouchMove, TouchEnd };
+  enum class Kind { MouseMove, MouseDown, MouseUp, TouchBegin, TouchMove, TouchEnd, Key };
   struct InputEvent {
     Kind kind;
-    int id;  // mouse button or finger
+    int id;  // mouse button, finger, or key (shift as bit 16)
     host::Vector2 position;
+  };
+  struct Listener {
+    int id;
+    std::shared_ptr<KeyListener> call;
   };
 
   struct Sample {
@@ -93,6 +108,7 @@ class EventSystem {
   void Release(const host::Ref<host::SceneObject>& over);
   void ExitAndEnter(host::SceneObject* newEnter);
   void Drag();
+  void DeliverKey(const KeyPress& key);
   static void ResetInstance();
 
   std::vector<InputEvent> queue_;
@@ -108,6 +124,8 @@ class EventSystem {
   int dragThreshold_ = 10;
   host::Ref<host::SceneObject> mouseOver_;
   host::Ref<host::SceneObject> mouseDown_;
+  std::vector<Listener> keyListeners_;
+  int nextListenerId_ = 0;
 };
 
 }  // namespace ui

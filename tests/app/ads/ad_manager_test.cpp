@@ -331,6 +331,12 @@ TEST_F(AdManagerTest, DeviceDiagonalIsLogged) {
   H().Screen().dpi = 100;
   EXPECT_FLOAT_EQ(NMobileAds::Instance()->DeviceDiagonalSizeInInches(), 5.0f);
   EXPECT_TRUE(log_.Contains("Getting device inches: 5"));
+  // The float's own shortest digits, not the float widened to a double.
+  H().Screen().width = 1080;
+  H().Screen().height = 2340;
+  H().Screen().dpi = 480;
+  EXPECT_FLOAT_EQ(NMobileAds::Instance()->DeviceDiagonalSizeInInches(), 5.369183f);
+  EXPECT_TRUE(log_.Contains("Getting device inches: 5.369183")) << log_.Lines().back();
 }
 
 TEST_F(AdManagerTest, NativeDataBeforeAndAfterDelivery) {

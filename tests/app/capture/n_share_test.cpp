@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +104,45 @@ TEST_F(ShareTest, AFailedWriteEndsTheRoutineBeforeTheSheet) {
     EXPECT_EQ(Files(dir_ / "cache"), std::vector<std::string>{}) << "no picture, no temporary, no request";
     EXPECT_EQ(CountPrefix(log_, "Picture not written: "), 1u);
   }
+}
+
+// What is planted at "shared img.png" is refused and left as it is: a link's target is never
+// overwritten, and a FIFO is never opened (an open for writing would wait for a reader for ever).
+TEST_F(ShareTest, SomethingPlantedAtThePictureNameIsLeftAloneAndNotShared) {
+  fs::create_directories(dir_ / "cache");
+  const fs::path victim = dir_ / "victim.txt";
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* words;
+  };
+  const Case cases[] = {
+      {"link", [&] { fs::create_symlink(victim, SharedFile()); }, "is a symbolic link"},
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(SharedFile().c_str(), 0600), 0); }, "is a FIFO"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    { std::ofstream(victim) << "victim"; }
+    fs::remove(SharedFile());
+    c.plant();
+    log_.Clear();
+    PressShare();
+    FinishShare();
+    EXPECT_EQ(CountPrefix(log_, "Picture not written: " + SharedFile().string() + " " + c.words), 1u);
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_EQ(fs::file_size(victim), 6u) << "the link's target is untouched";
+    EXPECT_EQ(Files(dir_ / "cache"), std::vector<std::string>{"shared img.png"});
+  }
+}
+
+// A complete picture in place is shared even when the cache folder cannot be synced afterwards.
+TEST_F(ShareTest, AFolderThatCannotBeSyncedStillShares) {
+  host::file_faults::Inject(host::FileStep::SyncFolder, EIO);
+  PressShare();
+  FinishShare();
+  ExpectScreen(Decode(SharedFile()), 0, /*controlsShown=*/false);
+  EXPECT_EQ(Requests().size(), 1u);
+  EXPECT_EQ(CountPrefix(log_, "Picture written, but syncing the folder of " + SharedFile().string()), 1u);
 }
 
 TEST_F(ShareTest, ACacheFolderThatIsAFileStopsTheShare) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/program/script_runner.h"
 #include "platform/host/memory_pref_store.h"
 #include "platform/ui/button.h"
@@ -21,6 +23,16 @@ class Destroyer : public host::Behaviour {
   HOST_COMPONENT_NO_METHODS(Destroyer, host::Behaviour)
  public:
   void Go() { host::Host::Instance().Destroy(&sceneObject()); }
+};
+
+// Slides its control along one pixel a frame while enabled.
+class Slider : public host::Behaviour {
+  HOST_COMPONENT_NO_METHODS(Slider, host::Behaviour)
+ public:
+  void Update() override {
+    auto& rt = ui::RectTransform::Of(sceneObject());
+    rt.AnchoredPosition({rt.AnchoredPosition().x + 1, rt.AnchoredPosition().y});
+  }
 };
 
 class ScriptRunnerTest : public testing_support::HostFixture {
@@ -80,11 +92,91 @@ TEST_F(ScriptRunnerTest, AClickIsARealPressAndReleaseAtTheCentre) {
   EXPECT_EQ(counter_->clicks, 1);
 }
 
-TEST_F(ScriptRunnerTest, AClickOnACoveredControlGoesToWhatCoversIt) {
-  Element("Cover", {0, 0}, {600, 600});  // later sibling: drawn and hit on top
-  auto& r = Run("at 0.1 click Button\n");
-  EXPECT_FALSE(r.Failed());
+TEST_F(ScriptRunnerTest, WaitingStepsHoldUntilWhatTheyNameHolds) {
+  // Each case: a state the first step cannot pass, and the change that lets it pass at 3 s. The
+  // click on Button must come after the change, not before and not through something else.
+  struct Case {
+    const char* what;
+    const char* script;
+    std::function<void()> block, unblock;
+  };
+  const Case cases[] = {
+      {"a control made late", "at 0 click Late\n", [] {},
+       [this] {
+         Element("Late", {0, 600}, {100, 100})
+             ->AddComponent<ui::Button>()
+             ->onClick()
+             .AddListener(host::Delegate<void()>(counter_, &Counter::Count));
+       }},
+      {"a covered control", "at 0 click Button\n",
+       [this] { Element("Cover", {0, 0}, {600, 600}); },
+       [this] { H().Find("Cover")->SetActive(false); }},
+      {"a control that takes no input", "at 0 click Button\n",
+       [this] { button_->GetComponent<ui::Button>()->Interactable(false); },
+       [this] { button_->GetComponent<ui::Button>()->Interactable(true); }},
+      {"a hidden control", "at 0 click Button\n", [this] { button_->SetActive(false); },
+       [this] { button_->SetActive(true); }},
+      {"a control off the screen", "at 0 click Button\n",
+       [this] { ui::RectTransform::Of(*button_).AnchoredPosition({0, -5000}); },
+       [this] { ui::RectTransform::Of(*button_).AnchoredPosition({0, 0}); }},
+      // Pressed on the move, the release a frame later would miss it.
+      {"a control sliding in", "at 0 click Button\n", [this] { button_->AddComponent<Slider>(); },
+       [this] { button_->GetComponent<Slider>()->Enabled(false); }},
+      {"a line not logged yet", "at 0 expect-log \"late line\"\nat 0 click Button\n", [] {},
+       [] { host::Log("late line"); }},
+      {"a preference not set yet", "at 0 expect-pref index 3\nat 0 click Button\n",
+       [this] { H().Prefs().SetInt("index", 2); },
+       [this] { H().Prefs().SetInt("index", 3); }},
+  };
+  for (const Case& c : cases) {
+    host::Host::ResetForTests();
+    SetUp();
+    c.block();
+    auto& r = Prepare(c.script);
+    Step(0.1f, 30);
+    EXPECT_FALSE(r.Done()) << c.what;
+    EXPECT_EQ(counter_->clicks, 0) << c.what;
+    c.unblock();
+    Drive();
+    EXPECT_TRUE(r.Done()) << c.what;
+    EXPECT_FALSE(r.Failed()) << c.what << ": " << r.Failure();
+    EXPECT_EQ(counter_->clicks, 1) << c.what;
+  }
+}
+
+TEST_F(ScriptRunnerTest, AStepThatRanLateMovesTheLaterOnesByAsMuch) {
+  auto& r = Prepare("at 0 expect-log \"late line\"\nat 1 click Button\n");
+  Step(0.1f, 30);
+  host::Log("late line");  // seen at 3.1 s: the click is due 1 s after that, not at once
+  Step(0.1f, 9);
   EXPECT_EQ(counter_->clicks, 0);
+  Drive();
+  EXPECT_FALSE(r.Failed()) << r.Failure();
+  EXPECT_EQ(counter_->clicks, 1);
+}
+
+TEST_F(ScriptRunnerTest, AWaitingStepFailsOnlyAtTheWaitLimit) {
+  Element("Cover", {0, 0}, {600, 600});
+  std::string error;
+  auto script = program::ParseScript("at 0.5 click Button\nat 0.6 key escape\n", &error);
+  int backs = 0;
+  program::ScriptRunner runner(*script, {.shot = {}, .back = [&backs] { ++backs; }}, 2.0);
+  runner.Install();
+  Step(0.1f, 24);
+  EXPECT_FALSE(runner.Failed());
+  Step(0.1f, 1);
+  EXPECT_EQ(runner.Failure(), "line 1 (at 0.5 click Button): control 'Button' is covered by 'Cover'");
+  EXPECT_EQ(counter_->clicks, 0);
+  EXPECT_EQ(backs, 0) << "the step after a waiting one waits behind it";
+}
+
+TEST_F(ScriptRunnerTest, WithNoWaitAStepFailsAtItsTime) {
+  std::string error;
+  auto script = program::ParseScript("at 0.2 expect-log \"later\"\n", &error);
+  program::ScriptRunner runner(*script, {}, 0);
+  runner.Install();
+  Step(0.1f, 3);
+  EXPECT_EQ(runner.Failure(), "line 1 (at 0.2 expect-log \"later\"): the log has no line \"later\"");
 }
 
 TEST_F(ScriptRunnerTest, StepsWaitForTheirTime) {
@@ -94,7 +186,8 @@ TEST_F(ScriptRunnerTest, StepsWaitForTheirTime) {
   runner.Install();
   Step(0.1f, 9);
   EXPECT_EQ(counter_->clicks, 0);
-  Step(0.1f, 3);
+  // Seen at 1 s, standing still at the next look, pressed, released a frame later.
+  Step(0.1f, 4);
   EXPECT_EQ(counter_->clicks, 1);
   EXPECT_TRUE(runner.Done());
 }

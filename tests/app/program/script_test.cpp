@@ -1,4 +1,10 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "app/program/script.h"
 
@@ -75,5 +81,47 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{"BadEscape", "at 1 expect-log \"a\\n\"\n", "line 1: unknown escape \\n"},
         BadScript{"QuitWithArgument", "at 1 quit now\n", "line 1: quit takes nothing"}),
     [](const ::testing::TestParamInfo<BadScript>& p) { return std::string(p.param.name); });
+
+// A script file is read whole and only when it is a regular file: a FIFO would block the start,
+// an endless file fill the memory, and a folder is no script.
+TEST(Script, OnlyARegularFileOfAPageOrSoIsLoaded) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "xray-script-XXXXXX").string();
+  ASSERT_TRUE(mkdtemp(pattern.data()));
+  const fs::path root = pattern;
+  std::ofstream(root / "tour.script") << "at 1 quit\n";
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* error;  // nullptr: loads
+  };
+  const Case cases[] = {
+      {"a script", [&](const fs::path& p) { fs::copy_file(root / "tour.script", p); }, nullptr},
+      {"a link the user named", [&](const fs::path& p) { fs::create_symlink(root / "tour.script", p); }, nullptr},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, "cannot be read (a folder, not a regular file)"},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       "cannot be read (a FIFO, not a regular file)"},
+      {"a device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "cannot be read (a device, not a regular file)"},
+      {"too large", [](const fs::path& p) { std::ofstream(p) << std::string(program::kMaxScriptBytes + 1, '#'); },
+       "cannot be read (larger than"},
+      {"missing", [](const fs::path&) {}, "cannot be read (No such file or directory)"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path path = root / ("case" + std::to_string(n++));
+    c.make(path);
+    std::string error;
+    const auto script = program::LoadScript(path.string(), &error);
+    if (!c.error) {
+      ASSERT_TRUE(script) << c.what << ": " << error;
+      EXPECT_EQ(script->steps.size(), 1u) << c.what;
+      continue;
+    }
+    EXPECT_FALSE(script) << c.what;
+    EXPECT_EQ(error.rfind(path.string() + ": " + c.error, 0), 0u) << c.what << ": " << error;
+  }
+  fs::remove_all(root);
+}
 
 }  // namespace

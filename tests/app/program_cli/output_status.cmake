@@ -24,6 +24,13 @@ foreach(file sound.wav shot.png)
     message(FATAL_ERROR "${file} was not written")
   endif()
 endforeach()
+# Preferences that cannot be written at the end fail the run too, also when a script's quit step
+# saved them first.
+file(WRITE ${FOLDER}/quit.script "at 0 quit\n")
+foreach(how "" "--script;${FOLDER}/quit.script")
+  expect(1 "preferences could not be saved" --audio silent --prefs-dir ${FOLDER}/shot.png/prefs ${how})
+endforeach()
+file(REMOVE ${FOLDER}/quit.script)
 file(GLOB left RELATIVE ${FOLDER} ${FOLDER}/.* ${FOLDER}/*)
 list(SORT left)
 if(NOT left STREQUAL "prefs;shot.png;sound.wav")

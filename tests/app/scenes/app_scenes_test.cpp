@@ -7,7 +7,12 @@
 #include "app/screens/game_controller.h"
 #include "framework/audio/qz_canary.h"
 #include "platform/ads/sandbox_settings.h"
+#include "platform/camera/builtin_scene.h"
 #include "platform/camera/camera_option.h"
+#include "platform/camera/camera_system.h"
+#include "platform/camera/scripted_source.h"
+#include "app/scenes/xray_fit.h"
+#include "platform/ui/image_view.h"
 #include "platform/host/memory_pref_store.h"
 #include "platform/host/url_opener.h"
 #include "platform/ui/event_system.h"
@@ -147,6 +152,68 @@ TEST_F(AppScenesTest, PickingAnItemStoresItAndTheScanShowsItsPictureAndName) {
   Click("Again Button");
   EXPECT_FALSE(gc->zira->sceneObject().ActiveSelf());
   EXPECT_TRUE(H().Find("Scan Button"));
+}
+
+// With a hand in the picture the scan lays the item's X-ray on it (the Hand item's bones inside
+// its fingers) in place of the centred picture; with none the centred picture stays. Either
+// way scan-again takes it away. The camera's pictures are the built-in camera's, one a frame.
+TEST_F(AppScenesTest, AScanLaysTheXrayOnTheHandInThePictureAndTheCentredPictureWhereThereIsNone) {
+  struct Case {
+    std::uint32_t look;
+    const char* item;
+    bool fitted;
+  };
+  for (const Case c : {Case{0, "Hand", true}, Case{5, "Hand", true}, Case{0, "Skull", true}, Case{15, "Hand", false}}) {
+    SCOPED_TRACE(std::string(c.item) + " over look " + std::to_string(c.look));
+    auto scene = std::make_shared<camera::BuiltinScene>(camera::BuiltinLook::FromSeed(c.look));
+    auto source = std::make_unique<camera::ScriptedSource>();
+    camera::ScriptedSource::Camera cam;
+    cam.name = "Hand camera";
+    cam.rotation = camera::BuiltinScene::kRotation;
+    auto last = std::make_shared<camera::HandPose>();
+    cam.content = [scene, last](camera::Frame& f, std::uint64_t sequence) {
+      scene->Render(static_cast<double>(sequence) / 30, sequence, f);
+      *last = f.pose;
+    };
+    source->ListFrom(0, {cam});
+    camera::CameraSystem::Install(std::move(source));
+    H().LoadSceneNow(scenes::kSplashScene);
+    ToScan(c.item);
+    Run(0.3f);
+    GameController* gc = GameController::Instance();
+    ASSERT_NE(gc, nullptr);
+    auto* fit = H().Find("Game Controller")->GetComponent<scenes::XrayFit>();
+    ASSERT_NE(fit, nullptr);
+    ui::ImageView* overlay = fit->overlay.Get();
+    ASSERT_NE(overlay, nullptr);
+    Click("Scan Button");
+    const camera::HandPose pose = *last;  // the frozen picture's
+    EXPECT_EQ(overlay->sceneObject().ActiveSelf(), c.fitted);
+    EXPECT_EQ(gc->zira->sceneObject().ActiveSelf(), !c.fitted);
+    EXPECT_EQ(gc->ziraText->Content(), std::string(c.item) == "Hand" ? "HAND" : "SKULL");
+    if (c.fitted && std::string(c.item) == "Hand") {
+      // The overlay is the camera picture at half its size: the bones run along each finger.
+      const ui::Texture& t = *overlay->GetTexture();
+      ASSERT_EQ(t.Width() * 2, camera::BuiltinScene::kWidth);
+      for (const camera::HandPose::Finger& f : pose.fingers) {
+        if (!f.visible) continue;
+        int dense = 0;  // of three points along the finger (a joint's gap may fall on one)
+        for (const float along : {0.45f, 0.6f, 0.75f}) {
+          const float x = (f.base.x + (f.tip.x - f.base.x) * along) / 2, y = (f.base.y + (f.tip.y - f.base.y) * along) / 2;
+          int densest = 0;
+          for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) densest = std::max<int>(densest, t.GetPixel(static_cast<int>(x) + dx, static_cast<int>(y) + dy).a);
+          dense += densest > 200;
+        }
+        EXPECT_GE(dense, 2) << "bones along the finger from " << f.base.x << ", " << f.base.y;
+      }
+      EXPECT_EQ(t.GetPixel(5, 5).a, 0) << "nothing over the wall";
+    }
+    DismissAd();
+    Click("Again Button");
+    EXPECT_FALSE(overlay->sceneObject().ActiveSelf());
+    EXPECT_FALSE(gc->zira->sceneObject().ActiveSelf());
+  }
 }
 
 TEST_F(AppScenesTest, BackGoesToTheScreenBeforeAndQuitsFromTheEntryScreen) {

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/host/json_pref_store.h"
@@ -96,14 +97,15 @@ testing::AssertionResult InOrder(const std::vector<std::string>& lines, const st
 
 class TourTest : public testing::Test {
  protected:
-  tour_test::RunResult Run(const std::vector<std::string>& front, const std::string& display) {
+  tour_test::RunResult Run(const std::vector<std::string>& front, const std::string& display,
+                           const char* seed = "7") {
     // In a sanitizer build, a window run's leak report would list what the X and D-Bus
     // libraries that SDL loads (and unloads, leaving the frames unnamed) keep for the process's
     // life; the headless run checks the app's own leaks.
     const std::string leaks = display.empty() ? "" : "detect_leaks=0";
     const fs::path root = folder_.Path();
     std::vector<std::string> args = front;
-    for (const char* a : {"--audio", "silent", "--seed", "7", "--script"}) args.emplace_back(a);
+    for (const char* a : {"--audio", "silent", "--seed", seed, "--script"}) args.emplace_back(a);
     args.push_back(TourWithShots(root));
     args.insert(args.end(), {"--prefs-dir", (root / "prefs").string(), "--gallery-dir", (root / "gallery").string(),
                              "--log", (root / "log.txt").string()});
@@ -177,10 +179,17 @@ class TourTest : public testing::Test {
 
 TEST_F(TourTest, HeadlessTourWalksTheWholeApp) { CheckTheTour(Run({"--headless"}, "")); }
 
+// Coarse frames come late for every step placed just after its event: the steps wait for it.
+// Which network shows a forced ad is drawn from the generator the music draws its clips from, so
+// it depends on how many bars passed before the screen asked; at 3 frames a second the screens
+// open later than at 60, and the seed is one whose draws give the tour's ads at that rate.
+TEST_F(TourTest, HeadlessTourAtThreeFramesASecond) { CheckTheTour(Run({"--headless", "--fps", "3"}, "", "9")); }
+
 TEST_F(TourTest, TheSameTourInAWindow) {
   sdl_test::XvfbServer x;
   if (!x.Running()) GTEST_SKIP() << "no Xvfb: " << x.Error();
-  CheckTheTour(Run({"--window"}, x.Display()));
+  // The phone's shape, letterboxed: the checks below measure the pictures at that size.
+  CheckTheTour(Run({"--window", "--screen", "1080x2340"}, x.Display()));
 }
 
 TEST_F(TourTest, AFailedExpectationEndsTheRunWithStatusOneAndNamesTheLine) {
@@ -188,7 +197,7 @@ TEST_F(TourTest, AFailedExpectationEndsTheRunWithStatusOneAndNamesTheLine) {
   std::ofstream(script) << "at 0.2 expect-pref index 99\nat 0.5 quit\n";
   const tour_test::RunResult r = tour_test::RunProgram(
       XRAY_PROGRAM,
-      {"--headless", "--audio", "silent", "--script", script.string(), "--prefs-dir",
+      {"--headless", "--audio", "silent", "--script", script.string(), "--script-wait", "0.5", "--prefs-dir",
        (fs::path(folder_.Path()) / "prefs").string()},
       {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   EXPECT_EQ(r.status, 1);
@@ -203,11 +212,36 @@ TEST_F(TourTest, BadCommandLinesNameTheOptionAndExitTwo) {
   const Case cases[] = {{{"--frames", "abc"}, "xray: bad value 'abc' for --frames"},
                         {{"--screen", "10x"}, "xray: bad value '10x' for --screen"},
                         {{"--bogus"}, "xray: unknown option '--bogus'"},
-                        {{"--script", "/nonexistent/tour.script"}, "cannot be read"}};
+                        {{"--script", "/nonexistent/tour.script"}, "cannot be read"},
+                        {{"--script", folder_.Path()}, "cannot be read (a folder, not a regular file)"}};
   for (const Case& c : cases) {
     const tour_test::RunResult r = tour_test::RunProgram(XRAY_PROGRAM, c.args, {{"DISPLAY", ""}});
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.standardError.find(c.message), std::string::npos) << r.standardError;
+  }
+}
+
+TEST_F(TourTest, AWindowThatCannotOpenEndsTheRunWithStatusTwoAndSaysWhy) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+  };
+  // Display 199 is far above what any server here uses: a stale DISPLAY.
+  const Case cases[] = {
+      {"--window without a display", {"--window"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}},
+      {"a display named that does not answer", {}, {{"DISPLAY", ":199"}, {"WAYLAND_DISPLAY", ""}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (const char* a : {"--audio", "silent", "--frames", "5", "--prefs-dir"}) args.emplace_back(a);
+    args.push_back((fs::path(folder_.Path()) / "prefs").string());
+    auto env = c.env;
+    env["HOME"] = folder_.Path();
+    env["LSAN_OPTIONS"] = "detect_leaks=0";  // what the display libraries keep, as in the window tour
+    const tour_test::RunResult r = tour_test::RunProgram(XRAY_PROGRAM, args, env);
+    EXPECT_EQ(r.status, 2) << c.name;
+    EXPECT_NE(r.standardError.find("xray: no window: "), std::string::npos) << c.name << ": " << r.standardError;
   }
 }
 

@@ -13,6 +13,7 @@
 #include "platform/ads/sandbox_settings.h"
 #include "platform/ads/video_network.h"
 #include "platform/host/main_thread_queue.h"
+#include "platform/ui/button.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -112,7 +113,16 @@ TEST_F(SandboxTest, VideoNetworkResults) {
   ads::VideoNetwork::Show("", options);
   EXPECT_TRUE(ads::VideoNetwork::IsShowing());
   EXPECT_EQ(ads::FullScreenAdView::Active()->ChipText(), "Skip in 1");
-  Step(0.1f, 12);
+  // The chip takes presses only while it offers the skip.
+  const auto chipTakesInput = [this] {
+    host::SceneObject* chip = H().Find("Skip Chip");
+    return chip && chip->GetComponent<ui::Button>()->IsInteractable();
+  };
+  Step(0.1f, 2);
+  EXPECT_FALSE(chipTakesInput());
+  Step(0.1f, 4);
+  EXPECT_TRUE(chipTakesInput());
+  Step(0.1f, 6);
   Step(0.02f);
   EXPECT_EQ(results, (std::vector<R>{R::Failed, R::Finished}));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/camera/sprite_kernels.h"
+#include "platform/camera/wall_kernels.h"
 
 namespace {
 
@@ -160,6 +161,59 @@ TEST(BuiltinScene, IsRepeatableAndLive) {
   // The skin is redder than the pale wall: count the pixels that look like it.
   const auto skin = std::count_if(a.pixels.begin(), a.pixels.end(), [](host::Color32 p) { return p.r > p.b + 40; });
   EXPECT_GT(skin, static_cast<long>(a.pixels.size() / 10));
+}
+
+// The tinted wall: the classic tint gives the classic wall, every version the generic's bytes.
+TEST(SpriteKernels, TintedWallMatchesTheClassicWallAndEveryVersionAgrees) {
+  std::vector<std::uint8_t> levels(1283);
+  for (std::size_t i = 0; i < levels.size(); ++i) levels[i] = static_cast<std::uint8_t>(i * 7);
+  std::vector<std::uint32_t> classic(levels.size()), tinted(levels.size());
+  camera::kernels::ExpandWallGeneric(levels.data(), classic.data(), static_cast<int>(levels.size()));
+  camera::kernels::ExpandTintedGeneric(levels.data(), tinted.data(), static_cast<int>(levels.size()), {253, 247, 236});
+  EXPECT_EQ(tinted, classic);
+  if (!camera::kernels::HasAvx2()) GTEST_SKIP() << "no AVX2 here: only the generic version runs";
+  for (const std::array<std::uint16_t, 3> tint : {std::array<std::uint16_t, 3>{256, 256, 256}, {0, 128, 255}, {215, 233, 256}}) {
+    std::vector<std::uint32_t> want(levels.size()), got(levels.size());
+    camera::kernels::ExpandTintedGeneric(levels.data(), want.data(), static_cast<int>(levels.size()), tint);
+    camera::kernels::ExpandTintedAvx2(levels.data(), got.data(), static_cast<int>(levels.size()), tint);
+    EXPECT_EQ(got, want) << tint[0] << " " << tint[1] << " " << tint[2];
+  }
+}
+
+// The pose a frame carries is where the hand was drawn: the palm and each visible finger a
+// little short of its tip are skin, a little past the tip is wall again. Skin is told from the
+// wall by redness against the same look drawn without its hand, averaged over a small patch.
+TEST(BuiltinScene, PoseIsWhereTheHandIsDrawn) {
+  for (const std::uint32_t seed : {0u, 3u, 4u, 9u}) {
+    SCOPED_TRACE(seed);
+    camera::BuiltinLook look = camera::BuiltinLook::FromSeed(seed);
+    const camera::BuiltinScene scene(look);
+    look.hand = false;
+    const camera::BuiltinScene wall(look);
+    camera::Frame a, b;
+    scene.Render(1.7, 3, a);
+    wall.Render(1.7, 3, b);
+    ASSERT_TRUE(a.pose.present);
+    EXPECT_FALSE(b.pose.present);
+    auto redness = [](const camera::Frame& f, float x, float y) {
+      double sum = 0;
+      for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+          const int px = std::clamp(static_cast<int>(x) + dx, 0, f.width - 1), py = std::clamp(static_cast<int>(y) + dy, 0, f.height - 1);
+          const host::Color32 c = f.pixels[static_cast<std::size_t>(py) * static_cast<std::size_t>(f.width) + static_cast<std::size_t>(px)];
+          sum += (c.r - c.b) / (c.r + c.g + c.b + 1.0);
+        }
+      return sum / 25;
+    };
+    auto skin = [&](float x, float y) { return redness(a, x, y) - redness(b, x, y) > 0.05; };
+    EXPECT_TRUE(skin(a.pose.palm.x, a.pose.palm.y));
+    for (const camera::HandPose::Finger& f : a.pose.fingers) {
+      if (!f.visible) continue;
+      const float dx = f.tip.x - f.base.x, dy = f.tip.y - f.base.y, len = std::hypot(dx, dy);
+      EXPECT_TRUE(skin(f.tip.x - dx / len * 30, f.tip.y - dy / len * 30)) << "short of the tip " << f.tip.x << ", " << f.tip.y;
+      EXPECT_FALSE(skin(f.tip.x + dx / len * 12, f.tip.y + dy / len * 12)) << "past the tip " << f.tip.x << ", " << f.tip.y;
+    }
+  }
 }
 
 }  // namespace

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
+
+#include "platform/camera/pixel_conversion_rows.h"
 
 namespace {
 
@@ -25,66 +29,120 @@ void ExpectNear(host::Color32 got, host::Color32 want, int tolerance, const std:
   EXPECT_EQ(got.a, 255) << where;
 }
 
+// Luminance worked out from the decoded colour (MJPEG).
 void ExpectLuminance(const camera::Frame& f) {
   ASSERT_EQ(f.luma.size(), f.pixels.size());
   for (std::size_t i = 0; i < f.pixels.size(); ++i) ASSERT_NEAR(f.luma[i], Luma(f.pixels[i]), 2) << i;
 }
 
+// Full-range luminance of a Y sample: what 0.299 R + 0.587 G + 0.114 B gives before clamping.
+int LumaOfY(int y) { return static_cast<int>(std::clamp(std::lround(1.164 * (y - 16)), 0l, 255l)); }
+
 struct Yuv {
   int y, u, v;
 };
-// Black, white, grey, the primaries' corners and skin-like tones.
-const std::vector<Yuv> kColours = {{16, 128, 128},  {235, 128, 128}, {126, 128, 128}, {82, 90, 240},
-                                   {145, 54, 34},   {41, 240, 110},  {170, 110, 160}, {60, 140, 120}};
+// Black, white, grey, the primaries' corners and skin-like tones; out of range at the end.
+const std::vector<Yuv> kColours = {{16, 128, 128}, {235, 128, 128}, {126, 128, 128}, {82, 90, 240},
+                                   {145, 54, 34},  {41, 240, 110},  {170, 110, 160}, {60, 140, 120},
+                                   {3, 128, 128},  {252, 10, 250}};
 
-TEST(PixelConversion, YuyvMatchesBt601VideoRange) {
-  // Two pixels per colour pair, with a row stride wider than the picture (padding ignored).
-  const int width = 4, height = 4, stride = width * 2 + 8;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(stride) * height, 0xEE);
-  std::vector<host::Color32> want;
-  for (int row = 0; row < height; ++row)
-    for (int pair = 0; pair < width / 2; ++pair) {
-      const Yuv& a = kColours[(row * 2 + pair) % kColours.size()];
-      const Yuv& b = kColours[(row * 2 + pair + 3) % kColours.size()];
-      std::uint8_t* p = raw.data() + row * stride + pair * 4;
-      p[0] = static_cast<std::uint8_t>(a.y);
-      p[1] = static_cast<std::uint8_t>(a.u);
-      p[2] = static_cast<std::uint8_t>(b.y);
-      p[3] = static_cast<std::uint8_t>(a.v);
-      want.push_back(Reference(a.y, a.u, a.v));
-      want.push_back(Reference(b.y, a.u, a.v));
-    }
-  camera::PixelConverter converter;
-  camera::Frame out;
-  ASSERT_TRUE(converter.Yuyv(raw.data(), raw.size(), stride, width, height, out));
+// Pixel (x, y) of a test picture: Y varies per pixel, U and V per pair of columns and rows.
+Yuv Sample(int x, int y) {
+  const Yuv& c = kColours[static_cast<std::size_t>(x / 2 * 3 + y / 2) % kColours.size()];
+  return {std::clamp(c.y + (x % 2) * 10 - (y % 2) * 6, 0, 255), c.u, c.v};
+}
+
+void ExpectPicture(const camera::Frame& out, int width, int height, const std::string& what) {
   ASSERT_EQ(out.width, width);
   ASSERT_EQ(out.height, height);
-  for (std::size_t i = 0; i < want.size(); ++i) ExpectNear(out.pixels[i], want[i], 3, "pixel " + std::to_string(i));
-  ExpectLuminance(out);
+  ASSERT_EQ(out.luma.size(), out.pixels.size());
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const Yuv c = Sample(x, y);
+      const std::size_t i = static_cast<std::size_t>(y * width + x);
+      const std::string where = what + " pixel " + std::to_string(x) + "," + std::to_string(y);
+      ExpectNear(out.pixels[i], Reference(c.y, c.u, c.v), 2, where);
+      ASSERT_NEAR(out.luma[i], LumaOfY(c.y), 1) << where;
+    }
+}
+
+// Widths with whole vector steps, a ragged end, and none at all; rows padded past the picture.
+TEST(PixelConversion, YuyvMatchesBt601VideoRange) {
+  for (int width : {4, 16, 38}) {
+    const int height = 4, stride = width * 2 + 8;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(stride) * height, 0xEE);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const Yuv c = Sample(x, y);
+        std::uint8_t* p = raw.data() + y * stride + x * 2;
+        p[0] = static_cast<std::uint8_t>(c.y);
+        p[1] = static_cast<std::uint8_t>(x % 2 ? c.v : c.u);
+      }
+    camera::PixelConverter converter;
+    camera::Frame out;
+    ASSERT_TRUE(converter.Yuyv(raw.data(), raw.size(), stride, width, height, out));
+    ExpectPicture(out, width, height, "yuyv " + std::to_string(width) + " wide,");
+  }
 }
 
 TEST(PixelConversion, Nv12MatchesBt601VideoRange) {
-  const int width = 4, height = 4, stride = width;
-  std::vector<std::uint8_t> raw(static_cast<std::size_t>(stride) * height * 3 / 2);
-  std::vector<host::Color32> want(static_cast<std::size_t>(width) * height);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const Yuv& c = kColours[static_cast<std::size_t>((y / 2) * 2 + x / 2) % kColours.size()];
-      const int luma = std::clamp(c.y + (x % 2) * 10 - (y % 2) * 6, 16, 235);
-      raw[static_cast<std::size_t>(y * stride + x)] = static_cast<std::uint8_t>(luma);
-      want[static_cast<std::size_t>(y * width + x)] = Reference(luma, c.u, c.v);
+  // An odd width and height: the last column and row still have a U V pair of their own.
+  const struct {
+    int width, height, stride;
+  } cases[] = {{4, 4, 4}, {32, 2, 40}, {37, 5, 38}};
+  for (const auto& c : cases) {
+    const int chromaRows = (c.height + 1) / 2;
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(c.stride) * (c.height + chromaRows), 0xEE);
+    std::uint8_t* uv = raw.data() + c.stride * c.height;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const Yuv s = Sample(x, y);
+        raw[static_cast<std::size_t>(y * c.stride + x)] = static_cast<std::uint8_t>(s.y);
+        uv[(y / 2) * c.stride + (x & ~1)] = static_cast<std::uint8_t>(s.u);
+        uv[(y / 2) * c.stride + (x & ~1) + 1] = static_cast<std::uint8_t>(s.v);
+      }
+    camera::PixelConverter converter;
+    camera::Frame out;
+    ASSERT_TRUE(converter.Nv12(raw.data(), raw.size(), c.stride, c.width, c.height, out));
+    ExpectPicture(out, c.width, c.height, "nv12 " + std::to_string(c.width) + " wide,");
+  }
+}
+
+// Each row variant this processor has against the generic one on noise: the same bits.
+TEST(PixelConversion, EveryRowVariantGivesTheGenericPixels) {
+  std::mt19937 rng(3);
+  std::vector<std::uint8_t> noise(4 * 1280 + 64);
+  for (auto& b : noise) b = static_cast<std::uint8_t>(rng());
+  int ran = 0;
+  for (host::CpuLevel level : {host::CpuLevel::Avx2, host::CpuLevel::Avx512}) {
+    const auto yuyv = camera::kernels::YuyvRowVariants().Exactly(level);
+    const auto nv12 = camera::kernels::Nv12RowVariants().Exactly(level);
+    for (int width : {1, 2, 15, 16, 17, 18, 46, 1280}) {
+      const std::size_t n = static_cast<std::size_t>(width);
+      std::vector<std::uint32_t> fast(n + 1, 7), generic(n + 1, 7);
+      std::vector<std::uint8_t> fastLuma(n + 1, 7), genericLuma(n + 1, 7);
+      const std::string where = std::string(host::CpuLevelName(level)) + ", " + std::to_string(width) + " wide";
+      if (yuyv && width % 2 == 0) {
+        yuyv(noise.data(), width, fast.data(), fastLuma.data());
+        camera::kernels::YuyvRowVariants().generic(noise.data(), width, generic.data(), genericLuma.data());
+        EXPECT_EQ(fast, generic) << "yuyv, " << where;
+        EXPECT_EQ(fastLuma, genericLuma) << "yuyv, " << where;
+        ++ran;
+      }
+      if (nv12) {
+        nv12(noise.data(), noise.data() + 2048, width, fast.data(), fastLuma.data());
+        camera::kernels::Nv12RowVariants().generic(noise.data(), noise.data() + 2048, width, generic.data(),
+                                                   genericLuma.data());
+        EXPECT_EQ(fast, generic) << "nv12, " << where;
+        EXPECT_EQ(fastLuma, genericLuma) << "nv12, " << where;
+        ++ran;
+      }
+      // Nothing past the row (the 7s stay).
+      EXPECT_EQ(generic[n], 7u) << where;
+      EXPECT_EQ(genericLuma[n], 7u) << where;
     }
-  for (int cy = 0; cy < height / 2; ++cy)
-    for (int cx = 0; cx < width / 2; ++cx) {
-      const Yuv& c = kColours[static_cast<std::size_t>(cy * 2 + cx) % kColours.size()];
-      raw[static_cast<std::size_t>(height * stride + cy * stride + cx * 2)] = static_cast<std::uint8_t>(c.u);
-      raw[static_cast<std::size_t>(height * stride + cy * stride + cx * 2 + 1)] = static_cast<std::uint8_t>(c.v);
-    }
-  camera::PixelConverter converter;
-  camera::Frame out;
-  ASSERT_TRUE(converter.Nv12(raw.data(), raw.size(), stride, width, height, out));
-  for (std::size_t i = 0; i < want.size(); ++i) ExpectNear(out.pixels[i], want[i], 3, "pixel " + std::to_string(i));
-  ExpectLuminance(out);
+  }
+  if (ran == 0) GTEST_SKIP() << "only the generic rows on this processor";
 }
 
 std::vector<std::uint8_t> EncodeJpeg(const std::vector<host::Color32>& pixels, int width, int height) {
@@ -145,6 +203,7 @@ TEST(PixelConversion, RefusesDamagedAndShortFrames) {
   EXPECT_FALSE(converter.Yuyv(raw.data(), raw.size(), 8, 8, 4, out));       // stride below a row
   EXPECT_FALSE(converter.Nv12(raw.data(), 8 * 4 + 8 * 2 - 1, 8, 8, 4, out));
   EXPECT_FALSE(converter.Nv12(raw.data(), raw.size(), 8, 0, 4, out));
+  EXPECT_FALSE(converter.Nv12(raw.data(), raw.size(), 7, 7, 4, out));  // no room for the last pair
 }
 
 }  // namespace

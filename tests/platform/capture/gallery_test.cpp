@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 
@@ -138,6 +139,63 @@ TEST_F(GallerySave, AFifoUnderTheNameIsNeitherWrittenIntoNorReplaced) {
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Files(Album()), (std::vector<std::string>{"MyZira_02-05-09_03-07-21 (2).jpg",
                                                       "MyZira_02-05-09_03-07-21.jpg"}));
+}
+
+// A link planted under the next picture's name is skipped like a taken name: never followed, so
+// the save's bytes never go to the link's folder (on another file system that made the save fail).
+TEST_F(GallerySave, ALinkUnderTheNameIsNeverFollowed) {
+  char pattern[] = "/dev/shm/capture-elsewhere-XXXXXX";
+  const fs::path elsewhere = ::mkdtemp(pattern) ? fs::path(pattern) : dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  { std::ofstream(elsewhere / "victim.jpg") << "victim"; }
+  fs::create_directories(Album());
+  const fs::path link = Album() / "MyZira_02-05-09_03-07-21.jpg";
+  fs::create_symlink(elsewhere / "victim.jpg", link);
+  std::string saved;
+  capture::Gallery::SaveScreenshot("MyZira", "ScreenshotApp", "jpeg", {},
+                                   [&](const std::string& path) { saved = path; });
+  StepAndFinish();
+  EXPECT_EQ(saved, (Album() / "MyZira_02-05-09_03-07-21 (2).jpg").string());
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Files(elsewhere), std::vector<std::string>{"victim.jpg"});
+  std::ifstream victim(elsewhere / "victim.jpg");
+  std::string text;
+  std::getline(victim, text);
+  EXPECT_EQ(text, "victim");
+  std::error_code ec;
+  fs::remove_all(elsewhere, ec);
+}
+
+// What a save killed half way left in the album (a hidden temporary of ours) goes at the first
+// save; the user's own files, even hidden ones, stay.
+TEST_F(GallerySave, TheFirstSaveRemovesOurLeftoverTemporaries) {
+  fs::create_directories(Album());
+  const std::vector<std::string> leftovers = {".MyZira_01-02-03_04-05-21.jpg.tmp-Xy12Zw",
+                                              ".MyZira_11-22-33_30-12-20 (3).png.tmp-a1b2c3"};
+  const std::vector<std::string> users = {".hidden.jpg", ".notes.txt.tmp-Xy12Zw", "MyZira_01-02-03_04-05-21.jpg"};
+  for (const auto& n : leftovers) std::ofstream(Album() / n) << "half a picture";
+  for (const auto& n : users) std::ofstream(Album() / n) << "user's";
+  Save();
+  StepAndFinish();
+  std::vector<std::string> want = users;
+  want.push_back("MyZira_02-05-09_03-07-21.jpg");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Files(Album()), want);
+}
+
+// Once the complete picture has its name it is saved, whatever happens to syncing the folder:
+// the caller hears of it (the toast) and the log says the durability is in doubt.
+TEST_F(GallerySave, AFolderThatCannotBeSyncedStillSaves) {
+  host::file_faults::Inject(host::FileStep::SyncFolder, EIO);
+  std::string saved;
+  capture::Gallery::SaveScreenshot("MyZira", "ScreenshotApp", "jpeg", {},
+                                   [&](const std::string& path) { saved = path; });
+  StepAndFinish();
+  const fs::path file = Album() / "MyZira_02-05-09_03-07-21.jpg";
+  EXPECT_EQ(saved, file.string());
+  EXPECT_EQ(Files(Album()), std::vector<std::string>{"MyZira_02-05-09_03-07-21.jpg"});
+  EXPECT_TRUE(log_.Contains("Screenshot saved: " + file.string()));
+  EXPECT_EQ(CountPrefix(log_, "Screenshot saved, but syncing the folder of " + file.string()), 1u);
 }
 
 TEST_F(GallerySave, AFailedSaveLeavesNothingAndTheNextOneWorks) {

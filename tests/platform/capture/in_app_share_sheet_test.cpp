@@ -34,7 +34,7 @@ class SheetTest : public CaptureFixture {
     picture_ = dir_ / "shared img.png";
     std::vector<std::uint32_t> pixels(200 * 400, 0xff0000ffu);  // red, as R, G, B, A bytes
     for (std::size_t i = pixels.size() / 2; i < pixels.size(); ++i) pixels[i] = 0xffff0000u;  // lower half blue
-    const auto png = capture::EncodeRgbPng(reinterpret_cast<const std::uint8_t*>(pixels.data()), 200, 400, 800);
+    const auto png = capture::EncodePng(reinterpret_cast<const std::uint8_t*>(pixels.data()), 200, 400, 800);
     std::ofstream(picture_, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
                                                      static_cast<std::streamsize>(png.size()));
     capture::InAppShareSheet::Actions actions;

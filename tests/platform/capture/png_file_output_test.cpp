@@ -15,6 +15,7 @@
 
 #include "platform/capture/png_encoder.h"
 #include "platform/host/atomic_file.h"
+#include "platform/host/log.h"
 
 namespace {
 
@@ -102,6 +103,18 @@ TEST_F(PngFileOutputTest, AFailedStepKeepsTheOldPicture) {
     EXPECT_EQ(Read(path), "previous");
     EXPECT_EQ(Names(), std::vector<std::string>{"shot.png"});
   }
+}
+
+// The picture in place is written; a folder that cannot be synced after it is only logged.
+TEST_F(PngFileOutputTest, AFolderThatCannotBeSyncedIsAWarning) {
+  host::LogCapture log;
+  const fs::path path = dir_ / "shot.png";
+  host::file_faults::Inject(host::FileStep::SyncFolder, EIO);
+  EXPECT_TRUE(Write(path));
+  EXPECT_EQ(Read(path).substr(0, 8), std::string(reinterpret_cast<const char*>(kSignature), 8));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_EQ(log.Lines()[0].rfind("PngEncoder: wrote \"" + path.string() + "\", but syncing the folder of ", 0), 0u)
+      << log.Lines()[0];
 }
 
 }  // namespace

@@ -81,12 +81,25 @@ TEST_F(AtomicFileTest, AFailedStepLeavesTheOldFileStanding) {
   }
 }
 
-TEST_F(AtomicFileTest, AFailedFolderSyncIsReportedAfterTheRename) {
-  host::file_faults::Inject(FileStep::SyncFolder, EIO);
-  std::string error;
-  EXPECT_FALSE(host::WriteFileAtomically(File().string(), Bytes("new"), &error));
-  EXPECT_NE(error.find("syncing the folder"), std::string::npos) << error;
-  EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});
+// Once the complete file has its name every reader sees it: a folder that cannot be synced
+// afterwards is a durability warning, not a failure.
+TEST_F(AtomicFileTest, AFailedFolderSyncAfterTheNameIsAWarning) {
+  for (const bool replace : {true, false}) {
+    SCOPED_TRACE(replace ? "Commit" : "CommitNew");
+    fs::remove(File());
+    host::file_faults::Inject(FileStep::SyncFolder, EIO);
+    AtomicFile f;
+    ASSERT_TRUE(f.Open(File().string()));
+    ASSERT_TRUE(f.Write(Bytes("new")));
+    EXPECT_TRUE(replace ? f.Commit() : f.CommitNew(File().string())) << f.Error();
+    EXPECT_NE(f.Warning().find("syncing the folder of " + File().string()), std::string::npos) << f.Warning();
+    EXPECT_NE(f.Warning().find(std::strerror(EIO)), std::string::npos) << f.Warning();
+    EXPECT_EQ(ReadBytes(File()), "new");
+    EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});
+  }
+  std::string error, warning;
+  EXPECT_TRUE(host::WriteFileAtomically(File().string(), Bytes("again"), &error, host::FileKind::Output, &warning));
+  EXPECT_TRUE(warning.empty()) << warning;
 }
 
 TEST_F(AtomicFileTest, InjectedFaultCanSkipEarlierPasses) {
@@ -106,7 +119,10 @@ TEST_F(AtomicFileTest, DiscardAndDestructorLeaveNoTrace) {
     AtomicFile f;
     ASSERT_TRUE(f.Open(File().string()));
     ASSERT_TRUE(f.Write(Bytes("half")));
-    EXPECT_EQ(fs::path(f.TemporaryPath()).filename().string().rfind(AtomicFile::TemporaryPrefix(File().string()), 0), 0u);
+    // Unnamed where the file system allows it, else a hidden name of the writer's pattern.
+    if (!f.IsUnnamed()) {
+      EXPECT_EQ(fs::path(f.TemporaryPath()).filename().string().rfind(AtomicFile::TemporaryPrefix(File().string()), 0), 0u);
+    }
   }
   EXPECT_EQ(ReadBytes(File()), "old");
   EXPECT_EQ(Names(dir_.Path()), std::vector<std::string>{"out.bin"});

@@ -124,10 +124,13 @@ const BadFile kBadFiles[] = {
        fs::create_directory(f);
        WriteBytes(f / "inside", "kept");
      },
-     "could not be read (not a regular file)"},
+     "could not be read (a folder, not a regular file)"},
     // Opening a FIFO for reading would wait for a writer forever.
     {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); },
-     "could not be read (not a regular file)"},
+     "could not be read (a FIFO, not a regular file)"},
+    // A link planted at the name: its target is neither read nor touched.
+    {"a link", [](const fs::path& f) { fs::create_symlink("elsewhere.json", f); },
+     "could not be read (a symbolic link, not a regular file)"},
 };
 
 // The snapshot entries of `before` under prefs.json, as they must appear under the aside name.

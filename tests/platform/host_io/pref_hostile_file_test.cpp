@@ -210,8 +210,8 @@ TEST(JsonPrefStoreHostileFile, ASecondStoreOnTheSameFolderKeepsItsChangesInMemor
   second->SetInt("b", 3);
   EXPECT_EQ(second->GetInt("b"), 3);
   EXPECT_FALSE(second->Save());
-  ASSERT_EQ(log.Lines().size(), 2u);
-  EXPECT_EQ(log.Lines()[1].rfind("Preferences not saved: ", 0), 0u) << log.Lines()[1];
+  EXPECT_FALSE(second->Save());
+  EXPECT_EQ(log.Lines().size(), 1u) << "said once, not at every save";
   second.reset();
   first.reset();
 
@@ -235,6 +235,31 @@ TEST(JsonPrefStoreHostileFile, TheFirstToSaveIntoANewFolderHoldsIt) {
   first.SetInt("a", 2);
   EXPECT_TRUE(first.Save());
   EXPECT_EQ(nlohmann::json::parse(ReadBytes(folder / "prefs.json")), nlohmann::json({{"a", 2}}));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("in use by another instance"), std::string::npos) << log.Lines()[0];
+}
+
+// The first to save into a new folder has ended (and let the lock go) before the second saves:
+// the second never read what the first wrote and must not replace it.
+TEST(JsonPrefStoreHostileFile, ASaveNeverReplacesAFileWrittenIntoANewFolderSinceLoad) {
+  TempFolder root;
+  const fs::path folder = root.Path() / "new";
+  host::LogCapture log;
+  auto first = std::make_unique<JsonFilePrefStore>(folder);
+  JsonFilePrefStore second(folder);
+  first->SetInt("tMusic", 0);
+  ASSERT_TRUE(first->Save());
+  first.reset();
+  second.SetInt("index", 3);
+  EXPECT_FALSE(second.Save());
+  EXPECT_FALSE(second.Save());
+  EXPECT_EQ(nlohmann::json::parse(ReadBytes(folder / "prefs.json")), nlohmann::json({{"tMusic", 0}}));
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("changes made here are kept in memory only"), std::string::npos) << log.Lines()[0];
+  // The folder is free for the next start.
+  JsonFilePrefStore third(folder);
+  third.SetInt("index", 4);
+  EXPECT_TRUE(third.Save());
 }
 
 // Every step of a save that fails leaves the old file, no temporary file, and one line.

@@ -4,8 +4,10 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/host/json_pref_store.h"
+#include "platform/host/log.h"
 #include "platform/host/user_dirs.h"
 #include "test_files.h"
 
@@ -20,6 +22,7 @@ struct FolderCase {
   const char* name;
   std::optional<std::string> prefsDir, configHome, home;
   std::string expected;  // "~" stands for the account's home folder from the user database
+  const char* refused = nullptr;  // the variable a log line says is refused
 };
 
 const FolderCase kFolderCases[] = {
@@ -28,9 +31,11 @@ const FolderCase kFolderCases[] = {
     {"XDG_CONFIG_HOME", std::nullopt, "/cfg", "/home/u", "/cfg/some-app"},
     {"unset XDG_CONFIG_HOME", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/some-app"},
     {"empty XDG_CONFIG_HOME", std::nullopt, "", "/home/u", "/home/u/.config/some-app"},
-    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/some-app"},
+    {"relative XRAY_PREFS_DIR", "prefs", "/cfg", "/home/u", "/cfg/some-app", "XRAY_PREFS_DIR"},
+    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/some-app", "XDG_CONFIG_HOME"},
     {"unset HOME", std::nullopt, std::nullopt, std::nullopt, "~/.config/some-app"},
-    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/some-app"},
+    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/some-app",
+     "XDG_CONFIG_HOME"},
     {"relative HOME", std::nullopt, std::nullopt, "home/u", "~/.config/some-app"},
 };
 
@@ -47,7 +52,14 @@ TEST(DefaultPrefsFolder, FollowsTheEnvironmentAndFallsBack) {
     env.Set("HOME", c.home);
     std::string expected = c.expected;
     if (expected.rfind("~", 0) == 0) expected = accountHome + expected.substr(1);
+    host::LogCapture log;
     EXPECT_EQ(host::DefaultPrefsFolder(), std::filesystem::path(expected));
+    if (!c.refused) {
+      EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind(std::string(c.refused) + " is not an absolute path", 0), 0u) << log.Lines()[0];
   }
 }
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "platform/host/log.h"
 #include "platform/host/user_dirs.h"
 #include "tests/platform/host_io/test_files.h"
 
@@ -67,6 +72,43 @@ TEST_F(UserFolders, PicturesFromTheConfigFileElseTheDefault) {
   EXPECT_EQ(host::PicturesFolder(Env()), fs::path("/srv/pics"));
   env_["XDG_CONFIG_HOME"] = "relative/cfg";
   EXPECT_EQ(host::PicturesFolder(Env()), home / "Fotos") << "a relative XDG_CONFIG_HOME is ignored";
+}
+
+// Only a regular file is read: anything else at the name would hang or flood the start.
+TEST_F(UserFolders, ASettingsFileThatIsNotAFileIsPassedOverWithALine) {
+  const fs::path home = temp_.Path() / "home";
+  const fs::path file = home / ".config" / "user-dirs.dirs";
+  env_["HOME"] = home.string();
+  fs::create_directories(home / ".config");
+  host_io_test::WriteBytes(temp_.Path() / "dotfiles", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    fs::path pictures;
+    const char* logged;  // nullptr: no line
+  };
+  const Case cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, home / "Pictures", "a FIFO, not a regular file"},
+      {"a folder", [&] { fs::create_directory(file); }, home / "Pictures", "a folder, not a regular file"},
+      {"too large", [&] { host_io_test::WriteBytes(file, std::string(1 << 20, '#')); }, home / "Pictures",
+       "larger than"},
+      {"a link to the user's dotfiles", [&] { fs::create_symlink(temp_.Path() / "dotfiles", file); }, home / "Fotos",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(file);
+    c.make();
+    host::LogCapture log;
+    EXPECT_EQ(host::PicturesFolder(Env()), c.pictures);
+    if (!c.logged) {
+      EXPECT_EQ(log.Lines(), std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Lines()[0].rfind(file.string() + " is not used (", 0), 0u) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(c.logged), std::string::npos) << log.Lines()[0];
+  }
 }
 
 TEST_F(UserFolders, CacheFolderFollowsXdgCacheHome) {

@@ -77,6 +77,61 @@ TEST(ImageFileTest, DamagedOrForeignBytesAreRefusedWithAReason) {
   EXPECT_NE(error.find("/nonexistent/picture.png"), std::string::npos);
 }
 
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= data[i];
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A small PNG whose header claims another size (the CRC made to match), as a hostile file does.
+std::vector<std::uint8_t> PngClaiming(std::uint32_t width, std::uint32_t height) {
+  const ui::Texture t = Pattern(2, 2);
+  auto png = capture::PngEncoder(1).Encode(reinterpret_cast<const std::uint8_t*>(t.Pixels().data()), 2, 2, 8);
+  // Signature (8), IHDR length (4) and type (4), then width and height, big-endian.
+  for (int i = 0; i < 4; ++i) {
+    png[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+    png[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+  }
+  const std::uint32_t crc = Crc32(png.data() + 12, 4 + 13);
+  for (int i = 0; i < 4; ++i) png[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+  return png;
+}
+
+TEST(ImageFileTest, AHugePictureIsRefusedFromItsHeaderOrScaledOnDecode) {
+  std::string error;
+  // 16384 x 16384 would take a gigabyte before the missing rows show.
+  EXPECT_FALSE(render::DecodeImage(PngClaiming(16384, 16384), &error).has_value());
+  EXPECT_NE(error.find("16384 x 16384 pixels, more than the 40 megapixels"), std::string::npos) << error;
+
+  // The same rules under a small cap: a PNG cannot be scaled, a JPEG comes at the largest
+  // TurboJPEG step that fits (1/2 here), and says so.
+  const ui::Texture original = Pattern(64, 48);
+  const auto png = capture::PngEncoder(1).Encode(reinterpret_cast<const std::uint8_t*>(original.Pixels().data()),
+                                                 64, 48, 64 * 4);
+  EXPECT_FALSE(render::DecodeImage(png, &error, 1000).has_value());
+  EXPECT_NE(error.find("64 x 48 pixels"), std::string::npos) << error;
+  EXPECT_TRUE(render::DecodeImage(png, &error, 64 * 48).has_value()) << "exactly at the cap";
+  host::LogCapture log;
+  const auto scaled = render::DecodeImage(Jpeg(original), &error, 1000);
+  ASSERT_TRUE(scaled.has_value()) << error;
+  EXPECT_EQ(scaled->Width(), 32);
+  EXPECT_EQ(scaled->Height(), 24);
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"Picture of 64 x 48 pixels decoded at 32 x 24 (at most 1000 pixels)"});
+  EXPECT_FALSE(render::DecodeImage(Jpeg(original), &error, 10).has_value()) << "not even at 1/8";
+}
+
+TEST(ImageFileTest, OnlyARegularFileIsRead) {
+  std::string error;
+  // A device that never ends, and a folder.
+  for (const char* path : {"/dev/zero", "/"}) {
+    EXPECT_FALSE(render::LoadImageFile(path, &error).has_value()) << path;
+    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
+  }
+}
+
 TEST(IconThemeTest, AnInstalledIconComesTintedAndCached) {
   const Color32 cyan{0x35, 0xE0, 0xFF};
   const auto icon = render::SymbolicIcon("camera-photo-symbolic", cyan);

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include <cmath>
+
+#include <algorithm>
+
 namespace {
 
 using host::Color32;
@@ -46,6 +52,26 @@ TEST(ShapeTexturesTest, GlowFadesOutsideTheShapeAndGradientsRunEndToEnd) {
   const auto r = render::RadialGradientTexture(101, 101, {255, 255, 255}, {0, 0, 0});
   EXPECT_GT(r->GetPixel(50, 50).r, 250);
   EXPECT_LT(r->GetPixel(0, 0).r, 5);
+}
+
+TEST(ShapeTexturesTest, RadialGradientIsWithinALevelOfTheExactDistanceEverywhere) {
+  const Color32 inner{0x12, 0x60, 0xC8, 255}, outer{0x05, 0x0B, 0x14, 40};
+  for (const auto& [w, h] : {std::pair{101, 57}, std::pair{64, 64}, std::pair{1, 9}, std::pair{300, 2}}) {
+    const auto t = render::RadialGradientTexture(w, h, inner, outer);
+    const float cx = w * 0.5f, cy = h * 0.5f, far = std::hypot(cx, cy);
+    int worst = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const float f = std::hypot(x + 0.5f - cx, y + 0.5f - cy) / far;
+        const Color32 got = t->GetPixel(x, y);
+        auto off = [f](std::uint8_t a, std::uint8_t b, std::uint8_t v) {
+          return static_cast<int>(std::fabs(a + (b - a) * f - v) + 0.5f);
+        };
+        worst = std::max({worst, off(inner.r, outer.r, got.r), off(inner.g, outer.g, got.g),
+                          off(inner.b, outer.b, got.b), off(inner.a, outer.a, got.a)});
+      }
+    EXPECT_LE(worst, 1) << w << " x " << h;
+  }
 }
 
 }  // namespace

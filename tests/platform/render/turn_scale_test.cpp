@@ -158,8 +158,9 @@ struct PlanCase {
 
 // Both versions on the same plans: enlarged and reduced, mirrored on either axis, ragged
 // widths, a part starting off the block grid, and source rows with padding at their ends.
-TEST(TurnScale, GenericAndAvx2VersionsGiveTheSamePixels) {
-  if (!render::TurnScaleUsesAvx2()) GTEST_SKIP() << "no AVX2 on this processor";
+TEST(TurnScale, EveryVariantGivesTheGenericPixels) {
+  const auto& variants = render::TurnScaleVariants();
+  int ran = 0;
   const PlanCase cases[] = {
       {"enlarged, x mirrored", 0.37, 1.2, -0.41, 17.7, 3, 4, 45, 50, 17, 23, 0, 0, 45, 50},
       {"reduced, y mirrored", -2.3, 60, 1.7, -3, 0, 0, 23, 19, 70, 45, 0, 0, 23, 19},
@@ -175,17 +176,22 @@ TEST(TurnScale, GenericAndAvx2VersionsGiveTheSamePixels) {
     std::uint32_t s = 99;
     for (auto& p : source) p = s = s * 1664525u + 1013904223u;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(source.data());
-    std::vector<std::uint32_t> generic(static_cast<std::size_t>(c.cols) * c.rows, 0),
-        avx2(generic.size(), 0);
+    std::vector<std::uint32_t> generic(static_cast<std::size_t>(c.cols) * c.rows, 0);
     render::TurnScaleGeneric(plan, bytes, stridePixels * 4, c.x0, c.y0, c.cols, c.rows, generic.data(),
                              static_cast<std::size_t>(c.cols));
-    render::TurnScale(plan, bytes, stridePixels * 4, c.x0, c.y0, c.cols, c.rows, avx2.data(),
-                      static_cast<std::size_t>(c.cols));
-    EXPECT_EQ(generic, avx2) << c.name;
     // Not an untouched buffer: most pixels are blends of unrelated texels.
-    EXPECT_GT(std::count_if(avx2.begin(), avx2.end(), [](std::uint32_t p) { return p != 0; }),
-              static_cast<std::ptrdiff_t>(avx2.size() * 9 / 10)) << c.name;
+    EXPECT_GT(std::count_if(generic.begin(), generic.end(), [](std::uint32_t p) { return p != 0; }),
+              static_cast<std::ptrdiff_t>(generic.size() * 9 / 10)) << c.name;
+    for (host::CpuLevel level : {host::CpuLevel::Avx2, host::CpuLevel::Avx512}) {
+      const render::TurnScaleFn fn = variants.Exactly(level);
+      if (!fn) continue;
+      std::vector<std::uint32_t> fast(generic.size(), 0);
+      fn(plan, bytes, stridePixels * 4, c.x0, c.y0, c.cols, c.rows, fast.data(), static_cast<std::size_t>(c.cols));
+      EXPECT_EQ(generic, fast) << c.name << ", " << host::CpuLevelName(level);
+      ++ran;
+    }
   }
+  if (ran == 0) GTEST_SKIP() << "only the generic variant on this processor";
 }
 
 }  // namespace
@@ -196,6 +202,7 @@ namespace {
 // gives each level back as a grey, every pixel's level is within one of the colour path's,
 // from RGBA texels and from a plane of their luminance alike.
 TEST(TurnScale, ThroughTableKeepsTheLevelsOfTheColourPathWithinOne) {
+  int ran = 0;
   std::vector<std::uint32_t> identity(256);
   for (std::uint32_t i = 0; i < 256; ++i) identity[i] = i * 0x010101u;
   const PlanCase cases[] = {
@@ -220,38 +227,48 @@ TEST(TurnScale, ThroughTableKeepsTheLevelsOfTheColourPathWithinOne) {
     render::TurnScale(plan, bytes, stridePixels * 4, c.x0, c.y0, c.cols, c.rows, colour.data(), cols);
     const render::LumaSource sources[] = {{render::LumaSource::Kind::Rgba, bytes, stridePixels * 4},
                                           {render::LumaSource::Kind::Plane, plane.data(), stridePixels}};
-    for (const render::LumaSource& from : sources) {
-      const char* kind = from.kind == render::LumaSource::Kind::Plane ? "plane" : "rgba";
-      // One pixel more per row shows that nothing is written past the part.
-      std::vector<std::uint32_t> grey((cols + 1) * c.rows, 7);
-      if (!render::TurnScaleThroughTable(plan, from, c.x0, c.y0, c.cols, c.rows, grey.data(), cols + 1,
-                                         identity.data()))
-        GTEST_SKIP() << "no one-pass grey draw on this processor";
-      int exact = 0;
-      for (int y = 0; y < c.rows; ++y)
-        for (std::size_t x = 0; x <= cols; ++x) {
-          const std::uint32_t got = grey[y * (cols + 1) + x];
-          if (x == cols) {
-            ASSERT_EQ(got, 7u) << c.name << ", " << kind << ": written past the row";
-            continue;
+    for (host::CpuLevel level : {host::CpuLevel::Avx2, host::CpuLevel::Avx512}) {
+      const render::TurnScaleThroughTableFn through = render::TurnScaleThroughTableVariants().Exactly(level);
+      if (!through) continue;
+      ++ran;
+      for (const render::LumaSource& from : sources) {
+        const std::string where =
+            std::string(c.name) + ", " + host::CpuLevelName(level) + ", " +
+            (from.kind == render::LumaSource::Kind::Plane ? "plane" : "rgba");
+        // One pixel more per row shows that nothing is written past the part.
+        std::vector<std::uint32_t> grey((cols + 1) * c.rows, 7);
+        ASSERT_TRUE(through(plan, from, c.x0, c.y0, c.cols, c.rows, grey.data(), cols + 1, identity.data())) << where;
+        int exact = 0;
+        for (int y = 0; y < c.rows; ++y)
+          for (std::size_t x = 0; x <= cols; ++x) {
+            const std::uint32_t got = grey[y * (cols + 1) + x];
+            if (x == cols) {
+              ASSERT_EQ(got, 7u) << where << ": written past the row";
+              continue;
+            }
+            const int want = static_cast<int>(render::Luma8(colour[y * cols + x]));
+            const int level8 = static_cast<int>(got & 0xff);
+            ASSERT_EQ(got, static_cast<std::uint32_t>(level8) * 0x010101u | render::kAlphaMask)
+                << where << " at " << x << "," << y;
+            ASSERT_LE(std::abs(level8 - want), 1) << where << " at " << x << "," << y;
+            exact += level8 == want;
           }
-          const int want = static_cast<int>(render::Luma8(colour[y * cols + x]));
-          const int level = static_cast<int>(got & 0xff);
-          ASSERT_EQ(got, static_cast<std::uint32_t>(level) * 0x010101u | render::kAlphaMask)
-              << c.name << ", " << kind << " at " << x << "," << y;
-          ASSERT_LE(std::abs(level - want), 1) << c.name << ", " << kind << " at " << x << "," << y;
-          exact += level == want;
-        }
-      // Mostly the same level, not just near it.
-      EXPECT_GT(exact, c.cols * c.rows * 3 / 4) << c.name << ", " << kind;
+        // Mostly the same level, not just near it.
+        EXPECT_GT(exact, c.cols * c.rows * 3 / 4) << where;
+      }
     }
   }
+  if (ran == 0) GTEST_SKIP() << "no one-pass grey draw on this processor";
   // Off the plan's block grid the caller takes the two passes.
   const render::TurnScalePlan plan = render::PlanTurnScale(0.5, 0.25, 0.6, 0.1, 0, 0, 61, 40, 33, 39);
   std::vector<std::uint32_t> source(33 * 39, render::kAlphaMask), out(61 * 40, 7);
   const render::LumaSource from{render::LumaSource::Kind::Rgba, reinterpret_cast<const std::uint8_t*>(source.data()),
                                 33 * 4};
-  EXPECT_FALSE(render::TurnScaleThroughTable(plan, from, 5, 0, 40, 10, out.data(), 61, identity.data()));
+  for (host::CpuLevel level : {host::CpuLevel::Avx2, host::CpuLevel::Avx512}) {
+    if (const auto through = render::TurnScaleThroughTableVariants().Exactly(level)) {
+      EXPECT_FALSE(through(plan, from, 5, 0, 40, 10, out.data(), 61, identity.data())) << host::CpuLevelName(level);
+    }
+  }
   EXPECT_EQ(out, std::vector<std::uint32_t>(61 * 40, 7));
 }
 

@@ -188,9 +188,52 @@ TEST_F(Translator, KeysAndWindowEventsBecomeActions) {
       {"another key", key(SDLK_a), sdl::InputTranslator::Action::None},
       {"quit", quit, sdl::InputTranslator::Action::Quit},
       {"window closed", close, sdl::InputTranslator::Action::Quit},
-      {"window resized", resized, sdl::InputTranslator::Action::None},
+      {"window resized by the user (a size change follows)", resized, sdl::InputTranslator::Action::None},
+      {"window size changed", window(SDL_WINDOWEVENT_SIZE_CHANGED), sdl::InputTranslator::Action::Resized},
+      {"window on another display", window(SDL_WINDOWEVENT_DISPLAY_CHANGED), sdl::InputTranslator::Action::Resized},
+      {"window moved", window(SDL_WINDOWEVENT_MOVED), sdl::InputTranslator::Action::Moved},
+      {"F11", key(SDLK_F11), sdl::InputTranslator::Action::FullScreen},
+      {"held F11 repeats nothing", key(SDLK_F11, 1), sdl::InputTranslator::Action::None},
   };
   for (const Case& c : cases) EXPECT_EQ(Feed(c.event), c.want) << c.name;
+}
+
+TEST_F(Translator, KeysForTheScreensReachTheKeyListeners) {
+  std::vector<std::string> got;
+  ui::EventSystem::Current().AddKeyListener([&got](const ui::KeyPress& k) {
+    got.push_back(std::to_string(static_cast<int>(k.key)) + (k.shift ? "+shift" : ""));
+    return true;
+  });
+  struct Case {
+    SDL_Keycode key;
+    Uint16 mod;
+    Uint8 repeat;
+    std::string want;  // empty: nothing delivered
+  };
+  const Case cases[] = {
+      {SDLK_TAB, 0, 0, "9"},
+      {SDLK_TAB, KMOD_LSHIFT, 0, "9+shift"},
+      {SDLK_RETURN, 0, 0, "13"},
+      {SDLK_KP_ENTER, 0, 0, "13"},
+      {SDLK_SPACE, 0, 0, "32"},
+      {SDLK_s, 0, 0, "115"},
+      {SDLK_s, KMOD_LCTRL, 0, ""},  // the desktop's shortcut, not ours
+      {SDLK_TAB, KMOD_LALT, 0, ""},
+      {SDLK_SPACE, 0, 1, ""},       // held down: one press only
+      {SDLK_F1, 0, 0, ""},
+  };
+  for (const Case& c : cases) {
+    got.clear();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = c.key;
+    e.key.keysym.mod = c.mod;
+    e.key.repeat = c.repeat;
+    EXPECT_EQ(Feed(e), sdl::InputTranslator::Action::None);
+    Step(1.0f / 60);
+    EXPECT_EQ(got, c.want.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.want})
+        << "key " << c.key << " mod " << c.mod;
+  }
 }
 
 }  // namespace

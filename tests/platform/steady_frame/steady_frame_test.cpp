@@ -144,9 +144,10 @@ TEST_P(SteadyFrame, ASteadyFrameOfAComposedScreenTakesNothingFromTheHeap) {
   EXPECT_EQ(renderer_->Target().Width(), turned.width);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SteadyFrame, testing::Values(Shape{120, 200}, Shape{200, 120}),
-                         [](const testing::TestParamInfo<Shape>& info) {
-                           return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+std::string ShapeName(const testing::TestParamInfo<Shape>& shape) {
+  return std::to_string(shape.param.width) + "x" + std::to_string(shape.param.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SteadyFrame, testing::Values(Shape{120, 200}, Shape{200, 120}), ShapeName);
 
 }  // namespace
