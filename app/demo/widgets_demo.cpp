@@ -116,34 +116,57 @@ Box ButtonBox(float w, float h, int i) {
   return {left + static_cast<float>(i) * (bw + 100), top, bw, 160};
 }
 
+// A rounded panel filling `holder` (placed by the layout), drawn at the holder's pixel size on
+// every layout. Filling rather than placed, its scale (a bounce, a pop-up) is about its centre.
+ui::Image* CentredPanel(const char* name, host::SceneObject* holder, host::Color32 fill,
+                        host::Color32 border = {0, 0, 0, 0}) {
+  auto* panel = kit::Fill(name, holder)->AddComponent<ui::Image>();
+  host::Ref<ui::Image> ref = panel;
+  kit::OnLayout(holder, [ref, fill, border](const Frame& f) {
+    ui::Image* img = ref.Get();
+    if (!img) return;
+    const host::Vector2 size = img->rectTransform().Size();
+    render::ShapeStyle style;
+    style.fill = fill;
+    style.border = border;
+    style.borderWidth = border.a ? 3 * f.scale : 0;
+    const float radius = fill.r == theme::kCyan.r ? theme::kButtonRadius : theme::kCardRadius;
+    img->SetTexture(render::RoundedRectTexture(f.Px(size.x), f.Px(size.y), radius * f.scale, style));
+  });
+  return panel;
+}
+
 ui::Button* PrimaryButton(const char* name, host::SceneObject* parent, kit::Spot spot, const char* label,
                           host::Color32 fill, host::Color32 text) {
-  if (fill.r == theme::kCyan.r) kit::Glow(std::string(name) + " Glow", parent, spot, theme::kButtonRadius);
-  ui::Image* face = kit::Panel(name, parent, spot, theme::kButtonRadius, fill);
+  host::SceneObject* holder = kit::Node(std::string(name) + " Holder", parent, std::move(spot));
+  ui::Image* face = CentredPanel(name, holder, fill);
+  if (fill.r == theme::kCyan.r) {
+    // The glow is the face's child, so it bounces with it.
+    const float spread = theme::kGlowSpread;
+    host::SceneObject* glow = kit::Fill("Glow", &face->sceneObject());
+    ui::RectTransform::Of(*glow).SizeDelta({2 * spread, 2 * spread});
+    auto* image = glow->AddComponent<ui::Image>();
+    image->RaycastTarget(false);
+    host::Ref<ui::Image> ref = image;
+    kit::OnLayout(holder, [ref, spread](const Frame& f) {
+      if (ui::Image* img = ref.Get()) {
+        const host::Vector2 size = img->rectTransform().Size();
+        img->SetTexture(render::GlowTexture(f.Px(size.x - 2 * spread), f.Px(size.y - 2 * spread),
+                                            theme::kButtonRadius * f.scale, spread * f.scale, theme::kGlow));
+      }
+    });
+  }
   kit::FillLabel("Label", &face->sceneObject(), label, Style(theme::kButtonLabelSize, text, true), 1);
   return face->sceneObject().AddComponent<ui::Button>();
 }
 
-// The pop-up's sheet fills a holder placed by the layout, so its show and hide scale it about
-// its centre; its picture is drawn at the holder's pixel size.
+// The pop-up's sheet, inside the popup card: shown and hidden by scaling about its centre.
 ui::Image* PopupSheet(host::SceneObject* card) {
   host::SceneObject* holder = kit::Node("Popup Holder", card, InCard(kPopup, [](float w, float h) {
                                           const float sw = std::min(760.0f, w - 80), sh = std::min(300.0f, h - kCaptionBand - 40);
                                           return Box{(w - sw) / 2, kCaptionBand + (h - kCaptionBand - sh) / 2, sw, sh};
                                         }));
-  auto* sheet = kit::Fill("Popup", holder)->AddComponent<ui::Image>();
-  host::Ref<ui::Image> ref = sheet;
-  kit::OnLayout(holder, [ref](const Frame& f) {
-    ui::Image* img = ref.Get();
-    if (!img) return;
-    const host::Vector2 size = img->rectTransform().Size();
-    render::ShapeStyle style;
-    style.fill = theme::kRaised;
-    style.border = theme::kCyan;
-    style.borderWidth = 3 * f.scale;
-    img->SetTexture(render::RoundedRectTexture(f.Px(size.x), f.Px(size.y), theme::kCardRadius * f.scale, style));
-  });
-  return sheet;
+  return CentredPanel("Popup", holder, theme::kRaised, theme::kCyan);
 }
 
 }  // namespace
