@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR_FLAG := $(if $(CI),-DQZ_WERROR=ON,)
 # Without a display there is nobody to tap the screens: the run then walks the whole app by script
 # (a picture saved to the gallery album, one shared), as the README says.
-RUN_ARGS ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),,--script scripts/tour.script --seed 7)
+RUN_ARGS ?= $(if $(DISPLAY)$(WAYLAND_DISPLAY),,--script scripts/tour.script --seed 14)
 # No "Entering directory" chatter from make itself.
 MAKEFLAGS += --no-print-directory
 

@@ -1,6 +1,7 @@
 // One tick of the time service against a plain loop of std::function calls doing the same work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -34,18 +35,34 @@ double NanosPerPass(Clock::time_point a, Clock::time_point b, std::int64_t passe
   return std::chrono::duration<double, std::nano>(b - a).count() / static_cast<double>(passes);
 }
 
-// The baseline of the same run: the same targets called through std::function in a plain loop.
-double PlainLoopNanos(const std::vector<Target*>& targets) {
+std::vector<std::function<void()>> PlainCalls(const std::vector<Target*>& targets) {
   std::vector<std::function<void()>> calls;
   calls.reserve(targets.size());
   for (Target* t : targets) calls.emplace_back([t] { t->Hit(); });
-  const std::int64_t passes = std::max<std::int64_t>(20, 20'000'000 / static_cast<std::int64_t>(targets.size()));
+  return calls;
+}
+
+template <class F>
+double RoundNanos(F&& pass, std::int64_t passes) {
   const auto a = Clock::now();
-  for (std::int64_t i = 0; i < passes; ++i)
-    for (auto& f : calls) f();
-  const auto b = Clock::now();
+  for (std::int64_t i = 0; i < passes; ++i) pass();
+  return NanosPerPass(a, Clock::now(), passes);
+}
+
+// The baseline of the same run: the same targets called through std::function in a plain loop.
+// Rounds of the two alternate, so that both see the same machine, and the best round of each is
+// compared (the least disturbed by other work on a shared machine).
+template <class F>
+double BestRatio(const std::vector<Target*>& targets, F&& pass) {
+  auto calls = PlainCalls(targets);
+  const std::int64_t passes = std::max<std::int64_t>(20, 2'000'000 / static_cast<std::int64_t>(targets.size()));
+  double plain = 1e300, measured = 1e300;
+  for (int round = 0; round < 7; ++round) {
+    plain = std::min(plain, RoundNanos([&] { for (auto& f : calls) f(); }, passes));
+    measured = std::min(measured, RoundNanos(pass, passes));
+  }
   benchmark::DoNotOptimize(targets.front()->hits);
-  return NanosPerPass(a, b, passes);
+  return measured / plain;
 }
 
 void Tick(benchmark::State& state, float gap) {
@@ -55,13 +72,11 @@ void Tick(benchmark::State& state, float gap) {
   QZTime* time = QZTime::Singleton();
   time->Update();  // the lists are rebuilt: membership is steady from here on
   time->Update();
-  const double baseline = PlainLoopNanos(scene.targets);
+  const double ratio = BestRatio(scene.targets, [time] { time->Update(); });
   const auto before = AllocationCount();
-  const auto a = Clock::now();
   for (auto _ : state) time->Update();
-  const auto b = Clock::now();
   const auto allocs = AllocationCount() - before;
-  state.counters["ratio_to_plain_loop"] = NanosPerPass(a, b, state.iterations()) / baseline;
+  state.counters["ratio_to_plain_loop"] = ratio;
   state.counters["ns_per_timer"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * n,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -96,12 +111,12 @@ void BM_PlainDelegateLoop(benchmark::State& state) {
   std::vector<QZ::VoidDelegate> calls;
   calls.reserve(n);
   for (Target* t : scene.targets) calls.push_back(QZ::VoidDelegate::Of<&Target::Hit>(t));
-  const double baseline = PlainLoopNanos(scene.targets);
-  const auto a = Clock::now();
+  const double ratio = BestRatio(scene.targets, [&calls] {
+    for (auto& d : calls) d();
+  });
   for (auto _ : state)
     for (auto& d : calls) d();
-  const auto b = Clock::now();
-  state.counters["ratio_to_plain_loop"] = NanosPerPass(a, b, state.iterations()) / baseline;
+  state.counters["ratio_to_plain_loop"] = ratio;
   state.counters["ns_per_timer"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * n,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

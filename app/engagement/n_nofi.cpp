@@ -24,15 +24,14 @@ void NNofi::Start() {
   const host::DateTime64 when = decoded ? decoded->utc : host::EarliestDate();
   if (when >= host::ToDateTime64(now)) {
     // A reminder is already set for the future; show it if the program is still running then.
-    push::PushService::Schedule(kTitle, msg,
-                                std::chrono::time_point_cast<std::chrono::system_clock::duration>(when));
+    push::PushService::Schedule(kTitle, msg, when);
     return;
   }
   host::Log("Set Nofi");
   const auto fireDate = now + std::chrono::hours(nextHour);
   ScheduleNotificationForiOSWithMessage(msg, fireDate);
   h.Prefs().SetString(kKey, host::StoredDateText(host::ToDateTime64(fireDate), host::DateKind::Local));
-  push::PushService::Schedule(kTitle, msg, fireDate);
+  push::PushService::Schedule(kTitle, msg, host::ToDateTime64(fireDate));
 }
 
 void NNofi::ScheduleNotificationForiOSWithMessage(std::string_view, std::chrono::system_clock::time_point) {}

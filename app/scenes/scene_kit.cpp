@@ -57,8 +57,8 @@ host::SceneObject* RoundButton(const std::string& name, host::SceneObject* paren
                          : Panel(name, parent, face, 0.5f * 1e4f, th::kRaised, th::kHairline, 2);
   const float k = ring ? 0.42f : 0.46f;
   Icon(name + " Icon", &disc->sceneObject(), icon, ring ? th::kCyan : th::kBone, Spot([rule, k](const Frame& f) {
-         const float side = rule(f).w, inner = side * k;
-         return Box{(side - inner) / 2, (side - inner) / 2, inner, inner};
+         const float side = rule(f).w, glyph = side * k;
+         return Box{(side - glyph) / 2, (side - glyph) / 2, glyph, glyph};
        }));
   if (!caption.empty()) {
     TextStyle style;

@@ -24,10 +24,11 @@ class NTimer : public host::Behaviour {
   host::Ref<ui::Button> button;   // set in the scene, may be absent
   std::string keyTimmer;          // set in the scene: unique to each countdown
   std::string format = "#00:00:00";
-  host::DateTime64 timeNow{};
-  host::DateTime64 nextStopTime{};
+  // The earliest date, whose stored encoding is 0 ("none"), until a countdown sets them.
+  host::DateTime64 timeNow = host::EarliestDate();
+  host::DateTime64 nextStopTime = host::EarliestDate();
   host::DateTicks diffHour{};
-  host::DateTime64 oldDateNextHour{};
+  host::DateTime64 oldDateNextHour = host::EarliestDate();
   double f_timeLeft = 0;
   QZ::VoidDelegate callBack;
   bool isTimeStop = false;

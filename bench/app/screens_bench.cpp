@@ -121,7 +121,7 @@ void UseScreen(int width, int height, float dpi) {
 
 // What each benchmark measured, by its name, for the summary.
 struct Figures {
-  double median = 0, worst = 0, steadyAllocs = 0;
+  double median = 0, worst = 0, steadyAllocs = 0, drawnShare = 0;
 };
 std::map<std::string, Figures>& Results() {
   static std::map<std::string, Figures> results;
@@ -133,10 +133,13 @@ double Median(std::vector<double>& ms) {
   return ms[ms.size() / 2];
 }
 
-// Times frames one by one; reports the median and the worst, and allocations per frame. `step`
-// makes one frame (a plain frame by default).
+// Times frames one by one; reports the median and the worst, allocations per frame, and the
+// share of the frame's rows drawn (frames draw only what changed). `step` makes one frame (a
+// plain frame by default).
 template <class Step>
 void MeasureFrames(benchmark::State& state, const std::string& name, Step step) {
+  const render::Renderer& renderer = *TheApp().renderer;
+  const std::uint64_t stripsBefore = renderer.StripsDrawn();
   std::vector<double> ms;
   ms.reserve(static_cast<std::size_t>(state.max_iterations));
   const std::uint64_t allocsBefore = AllocationCount();
@@ -163,6 +166,9 @@ void MeasureFrames(benchmark::State& state, const std::string& name, Step step) 
   state.counters["worst_ms"] = f.worst;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
   state.counters["steady_allocs_per_frame"] = f.steadyAllocs;
+  f.drawnShare = static_cast<double>(renderer.StripsDrawn() - stripsBefore) /
+                 (static_cast<double>(frames) * std::max(1, renderer.Damage().Strips()));
+  state.counters["drawn_share"] = f.drawnShare;
 }
 
 void MeasureFrames(benchmark::State& state, const std::string& name) {
@@ -262,8 +268,9 @@ void PrintSummary() {
     for (const char* name : screens) {
       const auto r = Results().find(name + tag);
       if (r == Results().end()) continue;
-      std::printf("    %-40s median %7.3f ms  worst %7.3f ms  x copy %5.2f  steady allocs %.2f\n", name,
-                  r->second.median, r->second.worst, r->second.median / base->second.median, r->second.steadyAllocs);
+      std::printf("    %-40s median %7.3f ms  worst %7.3f ms  x copy %5.2f  steady allocs %.2f  drawn %3.0f %%\n",
+                  name, r->second.median, r->second.worst, r->second.median / base->second.median,
+                  r->second.steadyAllocs, 100 * r->second.drawnShare);
     }
     for (const char* name : {"Resize_ScanRevealed", "Resize_ShareSheetOpen"})
       if (const auto r = Results().find(name + tag); r != Results().end())

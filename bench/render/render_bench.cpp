@@ -235,6 +235,7 @@ void ScanFrame(benchmark::State& state, bool greyFastPath) {
   render::Renderer renderer(std::make_unique<ScanScreen>());
   renderer.StripRows(static_cast<int>(state.range(0)));
   renderer.GreyFastPath(greyFastPath);
+  renderer.DamageTracking(false);  // the cost of a whole frame: a still scene would draw nothing
   for (auto _ : state) {
     renderer.RenderFrame();
     benchmark::ClobberMemory();

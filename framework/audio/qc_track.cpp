@@ -91,11 +91,13 @@ void QCTrack::SetVolumeTarget(float target, float timeToChange,
   volumeTarget = target;
   onChangeComplete = onComplete;
   if (timeToChange == 0) {
+    changing_ = false;
     Volume(volumeTarget);
     QZTime::Remove(RunDelegate());
     QZTime::Remove(EndDelegate());
     return;
   }
+  changing_ = true;
   volumeChangePerSecond = (volumeTarget - volume_) / timeToChange;
   QZTime::Add(QZTime::TimeSpaceType::System, RunDelegate(), 0, 0);
   QZTime::Add(QZTime::TimeSpaceType::System, EndDelegate(), timeToChange, 1);
@@ -106,9 +108,21 @@ void QCTrack::RunVolumeChange() {
 }
 
 void QCTrack::EndVolumeChange() {
+  changing_ = false;
   Volume(volumeTarget);
   // Copied first: the callback may start another change, which replaces the stored one.
   const QZ::VoidDelegate complete = onChangeComplete;
   if (complete) complete();
   QZTime::Remove(RunDelegate());
+}
+
+void QCTrack::ResumeVolumeChange() {
+  if (!changing_ || QZTime::HasTimer(EndDelegate())) return;
+  const float left = volumeChangePerSecond != 0 ? (volumeTarget - volume_) / volumeChangePerSecond : 0;
+  if (left <= 0) {
+    EndVolumeChange();
+    return;
+  }
+  QZTime::Add(QZTime::TimeSpaceType::System, RunDelegate(), 0, 0);
+  QZTime::Add(QZTime::TimeSpaceType::System, EndDelegate(), left, 1);
 }

@@ -32,6 +32,9 @@ class QCTrack : public std::enable_shared_from_this<QCTrack> {
   void StopAll();
   void SetVolumeTarget(float volumeTarget, float timeToChange,
                        const QZ::VoidDelegate& onChangeComplete = QZ::VoidDelegate());
+  // A change whose timers were dropped by the time service (RemoveAll) goes on for the time it
+  // had left; does nothing while its timers run or when no change is under way.
+  void ResumeVolumeChange();
 
   host::Ref<audio::AudioSource> audioSource1;
   host::Ref<audio::AudioSource> audioSource2;
@@ -51,4 +54,5 @@ class QCTrack : public std::enable_shared_from_this<QCTrack> {
   host::Ref<audio::AudioSource> _currentAudioSource;
   float volume_ = 1.0f;  // design name: _Volume
   float pan_ = 0;  // design name: _Pan
+  bool changing_ = false;  // a timed volume change is under way
 };

@@ -141,6 +141,25 @@ void QZCanary::ExecuteNextBar() {
       track->SetAndPlayClip(clip->audioClip, false, 0);
   QZTime::Add(QZTime::TimeSpaceType::System, QZ::VoidDelegate(this, &QZCanary::ExecuteNextBar),
               set->lengthInSeconds, 0);
+  barClockArmed_ = true;
+}
+
+void QZCanary::KeepClocksRunning() {
+  const QZ::VoidDelegate bar(this, &QZCanary::ExecuteNextBar);
+  if (barClockArmed_ && currentSet.Get() && !QZTime::HasTimer(bar)) {
+    // The next bar comes when the Ruby clip reaches the bar's end, as RecalibrateTimers aligns
+    // it; with nothing playing there it comes now.
+    QCSet* set = currentSet.Get();
+    audio::AudioSource* ruby = Tracks().front()->CurrentAudioSource();
+    const float left = ruby && ruby->IsPlaying() ? set->lengthInSeconds - ruby->Time() : 0.0f;
+    if (left > 0)
+      QZTime::Add(QZTime::TimeSpaceType::System, bar, left, 0);
+    else
+      ExecuteNextBar();
+  }
+  for (const auto& track : Tracks()) track->ResumeVolumeChange();
+  for (const auto* track : {&RenderedTrack1, &RenderedTrack2, &BGAmbientTrack})
+    if (*track) (*track)->ResumeVolumeChange();
 }
 
 void QZCanary::AutoChangeToNewSet() {
@@ -337,6 +356,7 @@ void QZCanary::Update() {
     }
   }
   if (QCSoundData* data = SoundEffectData()) data->ResetPlayStatus();
+  KeepClocksRunning();
 }
 
 // ---------------------------------------------------------------- switches and position

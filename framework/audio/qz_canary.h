@@ -104,6 +104,9 @@ class QZCanary : public host::Behaviour {
  private:
   void initialize_();  // design name: _Initialize
   void ExecuteNextBar();
+  // The bar clock and the tracks' fades run on the time service, which a screen may empty
+  // (RemoveAll): checked once a frame, they carry on from where they were.
+  void KeepClocksRunning();
   void AutoChangeToNewSet();
   void SwitchRenderedTrack();
   std::shared_ptr<QCTrack> RenderedTrack();
@@ -120,6 +123,7 @@ class QZCanary : public host::Behaviour {
   std::optional<std::vector<host::Ref<QCSet>>> sets_;  // design name: _Sets
   std::optional<std::vector<std::shared_ptr<QCTrack>>> tracks_;  // design name: _Tracks
   std::shared_ptr<QCTrack> renderedTrack_;  // design name: _RenderedTrack
+  bool barClockArmed_ = false;
 
   static host::Ref<QZCanary> singleton_;  // design name: _Singleton
 };

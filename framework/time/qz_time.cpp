@@ -5,12 +5,15 @@
 
 #include "platform/host/callback_guard.h"
 #include "platform/host/host.h"
+#include "platform/host/kept_service.h"
 #include "platform/host/log.h"
 
 HOST_METHODS(QZTime)
 
 host::Ref<host::SceneObject> QZTime::parentObject;
 host::Ref<QZTime> QZTime::singleton_;
+
+const host::StaticReset QZTime::resetStatics_{&QZTime::ResetStatics};
 
 void QZTime::ResetStatics() {
   parentObject = nullptr;
@@ -19,13 +22,7 @@ void QZTime::ResetStatics() {
 
 QZTime* QZTime::Singleton() {
   if (QZTime* t = singleton_.Get(); t && parentObject.Get()) return t;
-  host::Host& host = host::Host::Instance();
-  host::Host::AddStaticReset(&QZTime::ResetStatics);
-  host::SceneObject* object = host.CreateObject("QZ Time");
-  parentObject = object;
-  host.KeepAcrossSceneLoads(object);
-  QZTime* time = object->AddComponent<QZTime>();
-  singleton_ = time;
+  QZTime* time = host::MakeKeptService("QZ Time", parentObject, singleton_);
   time->Initialize();
   return time;
 }
@@ -75,23 +72,25 @@ void QZTime::Update() { Tick(); }
 
 void QZTime::Tick() {
   for (auto& s : timeSpaces) s.Update();
-  // The walk goes over the registries in place. Re-entrancy rule: a callback may add an entry
-  // (it is walked from the tick after the next rebuild, which ends this tick), re-arm one (in
-  // place, counters reset), remove any entry or all of them (inactive at once, so skipped;
-  // what it holds is released at the rebuild) and destroy objects (weak targets are then not
-  // called, being tested right before each call).
-  // Nothing in the registries moves or is reset while `walking` is raised, so the entry a
-  // callback runs from, and the closure it runs in, outlive the call.
-  const std::size_t timers = timeDictionary.ListedRange();
+  // The walk goes over the timer records and the flash registry in place. Re-entrancy rule: a
+  // callback may add an entry (it is walked from the tick after the next rebuild, which ends
+  // this tick), re-arm one (in place, its record's counters reset), remove any entry or all of
+  // them (inactive at once, so skipped; what it holds is released at the rebuild) and destroy
+  // objects (weak targets are then not called, being tested right before each call).
+  // Nothing in the registries or the records moves or is reset while `walking` is raised, so
+  // the delegate a callback runs from, and the closure it runs in, outlive the call.
+  const std::size_t timers = timerRecords.size();
   const std::size_t flashes = flashDictionary.ListedRange();
   {
     Walking walk(*this);
     // The guard of CallGuardedAs, written out so the walk stays one tight loop: a callback
     // that throws ends the tick here, and the rebuild waits for a tick that finishes.
     try {
-      TimerPair* t = timeDictionary.Slots();
-      for (TimerPair* end = t + timers; t != end; ++t)
-        if (t->isActive & t->listed) t->Update(*this);
+      // The records are not resized while walking (the rebuild waits), so `r` stays valid.
+      TimerRecord* r = timerRecords.data();
+      const QZ::VoidDelegate* call = timerCalls.data();
+      for (TimerRecord* end = r + timers; r != end; ++r, ++call)
+        if (r->isActive) UpdateTimer(*r, *call);
       FlashPair* f = flashDictionary.Slots();
       for (FlashPair* end = f + flashes; f != end; ++f)
         if (f->isActive & f->listed) f->Update(*this);
@@ -103,6 +102,78 @@ void QZTime::Tick() {
   if (mustCalibrate) CalibrateList();
 }
 
+// `call` is the list's copy of the delegate, which lives until the rebuild: it outlives the call
+// whatever the callback removes.
+inline void QZTime::UpdateTimer(TimerRecord& r, const QZ::VoidDelegate& call) {
+  const TimeSpace& space = timeSpaces[r.timeSpace];
+  if (space.IsPaused()) return;
+  if (r.isFrameUpdate) {
+    call();
+    return;
+  }
+  r.currentGapInSeconds += space.DeltaTime();
+  if (r.currentGapInSeconds < r.maxGapInSeconds) return;
+  call();
+  // The callback may have re-armed or removed this timer: work on the fields as they are now.
+  // Removal goes to the service the timer belongs to, never to whichever is current now.
+  r.currentGapInSeconds = 0;
+  ++r.currentRepeatCount;
+  if (r.currentRepeatCount == r.maxRepeatCount && r.isActive) RemoveTimerDirect(call);
+}
+
+void QZTime::Rearmed(const TimerPair& t) {
+  if (!t.listed) return;
+  TimerRecord& r = timerRecords[t.record];
+  r.currentGapInSeconds = t.currentGapInSeconds;
+  r.maxGapInSeconds = t.maxGapInSeconds;
+  r.currentRepeatCount = t.currentRepeatCount;
+  r.maxRepeatCount = t.maxRepeatCount;
+  r.timeSpace = t.timeSpace;
+  r.isFrameUpdate = t.isFrameUpdate;
+  r.isActive = true;
+  // Not the list's copy of the delegate: a walk may be running it. An equal delegate calls the
+  // same method on the same target.
+}
+
+bool QZTime::EraseTimer(const QZ::VoidDelegate& key) {
+  TimerPair* t = timeDictionary.Find(key);
+  if (!t) return false;
+  if (t->listed) timerRecords[t->record].isActive = false;
+  timeDictionary.Erase(key, walking > 0);
+  return true;
+}
+
+void QZTime::ListTimers() {
+  recordScratch.swap(timerRecords);
+  timerRecords.clear();
+  timerCalls.clear();
+  TimerPair* slots = timeDictionary.Slots();
+  for (std::size_t i = 0, n = timeDictionary.ListedRange(); i < n; ++i) {
+    TimerPair& t = slots[i];
+    if (!t.isActive) {
+      t.listed = false;
+      continue;
+    }
+    TimerRecord r;
+    if (t.listed) {
+      r = recordScratch[t.record];
+    } else {
+      r.currentGapInSeconds = t.currentGapInSeconds;
+      r.maxGapInSeconds = t.maxGapInSeconds;
+      r.currentRepeatCount = t.currentRepeatCount;
+      r.maxRepeatCount = t.maxRepeatCount;
+      r.timeSpace = t.timeSpace;
+      r.isFrameUpdate = t.isFrameUpdate;
+      r.isActive = true;
+    }
+    r.slot = static_cast<std::uint32_t>(i);
+    t.record = static_cast<std::uint32_t>(timerRecords.size());
+    t.listed = true;
+    timerRecords.push_back(r);
+    timerCalls.push_back(t.timeDelegate);
+  }
+}
+
 void QZTime::Settle() {
   timeDictionary.Settle();
   flashDictionary.Settle();
@@ -112,7 +183,7 @@ void QZTime::Settle() {
 void QZTime::CalibrateList() {
   if (walking > 0) return;  // the end of the tick under way rebuilds
   Settle();
-  timeDictionary.Join();
+  ListTimers();
   flashDictionary.Join();
   mustCalibrate = false;
 }
@@ -135,6 +206,7 @@ void QZTime::Add(TimeSpaceType type, const QZ::VoidDelegate& timeDelegate,
     self->mustCalibrate = true;
   }
   t->Initialize(IndexOf(type), timeDelegate, originObject, gapInSeconds, repeatCount);
+  self->Rearmed(*t);
 }
 
 void QZTime::Add(const QZ::VoidDelegate& timeDelegate, float gapInSeconds, int repeatCount) {
@@ -176,14 +248,14 @@ void QZTime::Flash(TimeSpaceType type, const QZ::VoidDelegate& flashOn,
 
 void QZTime::Remove(const QZ::VoidDelegate& timerDelegate) {
   QZTime* self = Singleton();
-  if (self->timeDictionary.Erase(timerDelegate, self->walking > 0))
+  if (self->EraseTimer(timerDelegate))
     self->mustCalibrate = true;
   else
     self->RemoveFlashDirect(timerDelegate);
 }
 
 void QZTime::RemoveTimerDirect(const QZ::VoidDelegate& timerDelegate) {
-  if (timeDictionary.Erase(timerDelegate, walking > 0)) mustCalibrate = true;
+  if (EraseTimer(timerDelegate)) mustCalibrate = true;
 }
 
 void QZTime::RemoveFlashDirect(const QZ::VoidDelegate& timerDelegate) {
@@ -237,15 +309,25 @@ void QZTime::RemoveGameAndUITimers() {
 
 void QZTime::RemoveAll() {
   QZTime* self = Singleton();
+  for (TimerRecord& r : self->timerRecords) r.isActive = false;
   self->timeDictionary.EraseAll(self->walking > 0);
   self->flashDictionary.EraseAll(self->walking > 0);
   self->mustCalibrate = true;
 }
 
+bool QZTime::HasTimer(const QZ::VoidDelegate& timerDelegate) {
+  return Singleton()->timeDictionary.Find(timerDelegate) != nullptr;
+}
+
 QZTime::TimerList QZTime::TimeList() const {
   TimerList out;
   for (std::size_t i = 0; i < timeDictionary.SlotCount(); ++i)
-    if (const TimerPair& t = timeDictionary.At(i); t.isActive && t.listed) out.push_back(t);
+    if (const TimerPair& t = timeDictionary.At(i); t.isActive && t.listed) {
+      TimerPair& copy = out.emplace_back(t);
+      const TimerRecord& r = timerRecords[t.record];
+      copy.currentGapInSeconds = r.currentGapInSeconds;
+      copy.currentRepeatCount = r.currentRepeatCount;
+    }
   return out;
 }
 
@@ -268,14 +350,6 @@ void QZTime::TimerPair::Initialize(int spaceIndex, const QZ::VoidDelegate& d,
   currentRepeatCount = 0;
   isFrameUpdate = gapInSeconds == 0;
   currentGapInSeconds = 0;
-}
-
-// Removal goes to the service the timer belongs to, never to whichever is current now.
-void QZTime::TimerPair::AfterFiring(QZTime& service) {
-  // The callback may have re-armed or removed this entry: work on the fields as they are now.
-  currentGapInSeconds = 0;
-  ++currentRepeatCount;
-  if (currentRepeatCount == maxRepeatCount && isActive) service.RemoveTimerDirect(timeDelegate);
 }
 
 void QZTime::TimerPair::CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const {

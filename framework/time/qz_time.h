@@ -8,6 +8,7 @@
 #include "framework/time/qz_shared.h"
 #include "platform/host/component.h"
 #include "platform/host/scene_object.h"
+#include "platform/host/reset_static.h"
 
 // The system's clock and main loop: four separately scalable and pausable time spaces, and the
 // timers and flashes that run in them. A scene-object singleton ("QZ Time") that survives scene
@@ -49,8 +50,9 @@ class QZTime : public host::Behaviour {
     float timeGap = 0;
   };
 
-  // One timer, stored in place in the service's registry. The fields the tick reads on every
-  // pass come first.
+  // One timer, stored in place in the service's registry. While it is listed (walked by the
+  // tick), what the tick reads and writes on every pass lives in its TimerRecord instead; these
+  // fields then hold what it was armed with.
   class TimerPair {
    public:
     float currentGapInSeconds = 0;
@@ -59,6 +61,7 @@ class QZTime : public host::Behaviour {
     bool isFrameUpdate = false;
     bool isActive = false;
     bool listed = false;  // walked by the tick (joined at the last rebuild)
+    std::uint32_t record = 0;  // its TimerRecord while listed
     QZ::VoidDelegate timeDelegate;
     host::Ref<host::SceneObject> originObject;
     int maxRepeatCount = 0;
@@ -66,27 +69,24 @@ class QZTime : public host::Behaviour {
 
     void Initialize(int spaceIndex, const QZ::VoidDelegate& d, host::SceneObject* origin,
                     float gapInSeconds, int repeatCount);
-    // The per-tick step, inline: it runs once per timer per frame. Pause flags and deltas are
-    // read per entry: a callback that pauses or sets the delta of a space changes what the
-    // entries after it see in the same tick.
-    void Update(QZTime& service) {
-      const TimeSpace& space = service.timeSpaces[timeSpace];
-      if (space.IsPaused()) return;
-      if (isFrameUpdate) {
-        timeDelegate();
-        return;
-      }
-      currentGapInSeconds += space.DeltaTime();
-      if (currentGapInSeconds < maxGapInSeconds) return;
-      timeDelegate();
-      AfterFiring(service);
-    }
-    void AfterFiring(QZTime& service);
     void CheckAndRemove(QZTime& service, host::ObjectId referenceObject) const;
     void CheckAndRemoveIfTimeSpace(QZTime& service, int spaceIndex) const;
     QZTime::TimeInfo TimeInfo() const;
     const QZ::VoidDelegate& TimeDelegate() const { return timeDelegate; }
     const QZ::VoidDelegate& Key() const { return timeDelegate; }
+  };
+
+  // The hot part of a listed timer, packed so that the tick walks 24 bytes a timer; the
+  // registry's entry is read only to remove it.
+  struct TimerRecord {
+    float currentGapInSeconds = 0;
+    float maxGapInSeconds = 1;
+    int currentRepeatCount = 0;
+    int maxRepeatCount = 0;
+    std::uint32_t slot = 0;  // of its TimerPair in the registry
+    std::uint8_t timeSpace = 0;
+    bool isFrameUpdate = false;
+    bool isActive = false;
   };
 
   class FlashPair {
@@ -151,6 +151,9 @@ class QZTime : public host::Behaviour {
   static void RemoveAll();
   static void RemoveGameTimers();
   static void RemoveGameAndUITimers();
+  // Whether a timer is registered under this delegate (a service that outlives scenes checks
+  // that a screen's RemoveAll left its clock in place).
+  static bool HasTimer(const QZ::VoidDelegate& timerDelegate);
 
   std::vector<TimeInfo> TimeInfoList() const;
 
@@ -176,6 +179,16 @@ class QZTime : public host::Behaviour {
 
   void Initialize();
   void Tick();
+  // The per-tick step of one listed timer. Pause flags and deltas are read per entry: a
+  // callback that pauses or sets the delta of a space changes what the entries after it see in
+  // the same tick.
+  void UpdateTimer(TimerRecord& r, const QZ::VoidDelegate& call);
+  // Re-arming a listed timer writes through to its record.
+  void Rearmed(const TimerPair& t);
+  // Takes the timer out of the registry; its record stops being walked at once.
+  bool EraseTimer(const QZ::VoidDelegate& key);
+  // The records of the active timers, in slot order, carrying over what the listed ones had.
+  void ListTimers();
   void CalibrateList();
   void Settle();
   // Calls a user callback from outside the tick's walk (a flash switched off by a removal, on
@@ -187,12 +200,18 @@ class QZTime : public host::Behaviour {
   static int IndexOf(TimeSpaceType type);
   TimeSpace* SpaceOf(TimeSpaceType type) { return &timeSpaces[IndexOf(type)]; }
   static void ResetStatics();
+  static const host::StaticReset resetStatics_;  // registers ResetStatics once
 
   static host::Ref<host::SceneObject> parentObject;
   static host::Ref<QZTime> singleton_;  // design name: _Singleton
 
   std::array<TimeSpace, kTimeSpaceCount> timeSpaces;
   EntryTable<TimerPair> timeDictionary;
+  std::vector<TimerRecord> timerRecords;   // what the tick walks, in firing order
+  std::vector<TimerRecord> recordScratch;  // the previous list, reused by the rebuild
+  // Beside the records, in the same order: a copy of each listed timer's delegate, so that a
+  // firing reads it in sequence instead of reaching into the registry.
+  std::vector<QZ::VoidDelegate> timerCalls;
   EntryTable<FlashPair> flashDictionary;
   int walking = 0;
   bool mustCalibrate = false;  // membership changed since the tick's last rebuild

@@ -12,6 +12,7 @@
 #include "platform/capture/png_encoder.h"
 #include "platform/host/atomic_file.h"
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 #include "platform/host/url_opener.h"
 #include "platform/host/user_dirs.h"
@@ -22,6 +23,7 @@ namespace {
 
 std::optional<fs::path> g_folder;
 void ForgetFolder() { g_folder.reset(); }
+const host::StaticReset kResetFolder{&ForgetFolder};
 
 // Enough for every save of one second many times over; past it something is wrong.
 constexpr int kMaxAttempts = 1000;
@@ -89,7 +91,6 @@ bool IsSafeEntryName(std::string_view name) {
 }
 
 void Gallery::SetFolder(fs::path folder) {
-  host::Host::AddStaticReset(&ForgetFolder);
   g_folder = std::move(folder);
 }
 

@@ -6,6 +6,8 @@
 
 #include "platform/capture/capture_queue.h"
 #include "platform/host/host.h"
+#include "platform/host/kept_service.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 #include "platform/render/renderer.h"
 
@@ -27,18 +29,17 @@ class EndOfFrameRunner : public host::Behaviour {
   void OnApplicationQuit() override { CaptureQueue::Shared().FinishForQuit(); }
 };
 
+host::Ref<host::SceneObject> g_runnerObject;
 host::Ref<EndOfFrameRunner> g_runner;
-void ForgetRunner() { g_runner = {}; }
+void ForgetRunner() {
+  g_runnerObject = {};
+  g_runner = {};
+}
+const host::StaticReset kResetRunner{&ForgetRunner};
 
 EndOfFrameRunner& Runner() {
   if (EndOfFrameRunner* r = g_runner.Get()) return *r;
-  host::Host& h = host::Host::Instance();
-  host::Host::AddStaticReset(&ForgetRunner);
-  host::SceneObject* o = h.CreateObject("Capture Service");
-  h.KeepAcrossSceneLoads(o);
-  EndOfFrameRunner* r = o->AddComponent<EndOfFrameRunner>();
-  g_runner = r;
-  return *r;
+  return *host::MakeKeptService("Capture Service", g_runnerObject, g_runner);
 }
 
 }  // namespace

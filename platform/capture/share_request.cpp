@@ -9,6 +9,7 @@
 
 #include "platform/host/atomic_file.h"
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 #include "platform/host/user_dirs.h"
 
@@ -24,7 +25,7 @@ void ResetShareState() {
   g_sheet.reset();
 }
 
-void RegisterReset() { host::Host::AddStaticReset(&ResetShareState); }
+const host::StaticReset kResetShareState{&ResetShareState};
 
 std::string UtcText(std::chrono::system_clock::time_point t) {
   const host::DateTime d = host::Clock::Fields(t, std::chrono::minutes(0));
@@ -37,7 +38,6 @@ std::string UtcText(std::chrono::system_clock::time_point t) {
 }  // namespace
 
 void SetCacheFolder(fs::path folder) {
-  RegisterReset();
   g_cache = std::move(folder);
 }
 
@@ -46,7 +46,6 @@ fs::path CacheFolder() { return g_cache ? *g_cache : host::AppCacheFolder(); }
 void ShareRequest::Share() const { CurrentShareSheet().Show(*this); }
 
 void SetShareSheet(std::unique_ptr<ShareSheet> sheet) {
-  RegisterReset();
   g_sheet = std::move(sheet);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/host/host.h"
+#include "platform/host/reset_static.h"
 #include "platform/host/log.h"
 
 namespace push {
@@ -10,7 +11,7 @@ namespace {
 
 struct Scheduled {
   std::string title, body;
-  std::chrono::system_clock::time_point at;
+  host::DateTime64 at;
 };
 
 struct State {
@@ -26,15 +27,11 @@ struct State {
   bool hasLast = false;
 };
 
-State& Service() {
-  static State state;
-  host::Host::AddStaticReset([] { Service() = State{}; });
-  return state;
-}
+State& Service() { return host::ResetStatic<State>(); }
 
 void CheckSchedule() {
   State& s = Service();
-  const auto now = host::Host::Instance().Clock().UtcNow();
+  const host::DateTime64 now = host::ToDateTime64(host::Host::Instance().Clock().UtcNow());
   // Posting may schedule again: take the due entries out first.
   std::vector<Scheduled> due;
   std::erase_if(s.scheduled, [&](Scheduled& e) {
@@ -83,7 +80,7 @@ void PushService::Post(std::string_view title, std::string_view body) {
   CurrentNotifier().Show(title, body);
 }
 
-void PushService::Schedule(std::string_view title, std::string_view body, std::chrono::system_clock::time_point utc) {
+void PushService::Schedule(std::string_view title, std::string_view body, host::DateTime64 utc) {
   State& s = Service();
   std::erase_if(s.scheduled, [&](const Scheduled& e) { return e.title == title; });
   s.scheduled.push_back({std::string(title), std::string(body), utc});

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/date_binary.h"
 #include "platform/host/delegate.h"
 #include "platform/push/notifier.h"
 
@@ -49,8 +50,9 @@ class PushService {
   // Shows a notification now.
   static void Post(std::string_view title, std::string_view body);
   // Shows one at this UTC moment (by the host's clock) if the program is running then;
-  // scheduling the same title again moves it.
-  static void Schedule(std::string_view title, std::string_view body, std::chrono::system_clock::time_point utc);
+  // scheduling the same title again moves it. In date ticks: a stored date may lie past what
+  // the nanosecond system clock holds.
+  static void Schedule(std::string_view title, std::string_view body, host::DateTime64 utc);
   static std::size_t ScheduledCount();
   // The user opened the last posted notification: the registered callback runs.
   static void OpenLast();

@@ -1,5 +1,8 @@
 #include "platform/render/draw_list.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/render/painter.h"
 #include "platform/render/texture_cache.h"
 
@@ -51,6 +54,53 @@ bool DrawList::FirstDrawCovers(PixelRect clip, int width, int height, TextureCac
   const PixelRect c = CoveredPixels(*quad, width, height);
   return c.x <= clip.x && c.y <= clip.y && c.x + c.width >= clip.x + clip.width &&
          c.y + c.height >= clip.y + clip.height;
+}
+
+void DrawList::Keys(int width, int height, std::vector<Key>& out) const {
+  out.clear();
+  auto put = [](float* to, host::Color c) { to[0] = c.r; to[1] = c.g; to[2] = c.b; to[3] = c.a; };
+  auto quad = [&](Key& k, const Quad& q) {
+    const float g[6] = {q.origin.x, q.origin.y, q.axisS.x, q.axisS.y, q.axisT.x, q.axisT.y};
+    std::copy(g, g + 6, k.geometry);
+    k.bounds = CoveredPixels(q, width, height);
+  };
+  struct Visitor {
+    Key& k;
+    decltype(put)& colour;
+    decltype(quad)& place;
+    int width, height;
+    void operator()(const FillCommand& c) const {
+      k.kind = 1;
+      place(k, c.quad);
+      colour(k.colour, c.color);
+    }
+    void operator()(const ImageCommand& c) const {
+      k.kind = 2;
+      place(k, c.quad);
+      colour(k.colour, c.tint);
+      k.uv[0] = c.uv.x; k.uv[1] = c.uv.y; k.uv[2] = c.uv.width; k.uv[3] = c.uv.height;
+      k.source = c.texture.get();
+      k.version = c.texture->Version();
+      k.filter = static_cast<int>(c.texture->Filter());
+    }
+    void operator()(const TextCommand& c) const {
+      k.kind = 3;
+      colour(k.colour, c.color);
+      k.source = c.layout.get();
+      k.version = c.layout->version;
+      // The ink box is whole pixels: the glyph bitmaps' bounds.
+      const BoxF& ink = c.layout->ink;
+      const int x0 = std::clamp(static_cast<int>(std::floor(ink.x)), 0, width);
+      const int y0 = std::clamp(static_cast<int>(std::floor(ink.y)), 0, height);
+      const int x1 = std::clamp(static_cast<int>(std::ceil(ink.x + ink.width)), x0, width);
+      const int y1 = std::clamp(static_cast<int>(std::ceil(ink.y + ink.height)), y0, height);
+      k.bounds = x1 > x0 && y1 > y0 ? PixelRect{x0, y0, x1 - x0, y1 - y0} : PixelRect{};
+    }
+  };
+  for (const auto& c : commands_) {
+    Key& k = out.emplace_back();
+    std::visit(Visitor{k, put, quad, width, height}, c);
+  }
 }
 
 }  // namespace render

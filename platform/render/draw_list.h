@@ -19,6 +19,22 @@ class TextureCache;
 // when recorded.
 class DrawList {
  public:
+  // What one recorded draw puts on the framebuffer, cheaply compared across frames: two equal
+  // keys draw the same pixels over the same picture. Pictures are named by address and version
+  // (textures and text layouts take a version unique to the process on every change), so a
+  // key holds nothing alive.
+  struct Key {
+    int kind = 0;
+    float geometry[6] = {};  // the quad: origin, axisS, axisT
+    float uv[4] = {};
+    float colour[4] = {};
+    const void* source = nullptr;  // texture or layout
+    std::uint64_t version = 0;
+    int filter = 0;
+    PixelRect bounds;  // every pixel the draw may write, within the framebuffer
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+
   void Clear() { commands_.clear(); }
   bool Empty() const { return commands_.empty(); }
   std::size_t Size() const { return commands_.size(); }
@@ -38,6 +54,8 @@ class DrawList {
   // True when the first draw alone paints every pixel of `clip` opaquely (an opaque picture or
   // fill, upright, covering it), so whatever was under it need not be drawn.
   bool FirstDrawCovers(PixelRect clip, int width, int height, TextureCache& textures) const;
+  // The keys of the draws in order, for a framebuffer of width x height, into `out` (reused).
+  void Keys(int width, int height, std::vector<Key>& out) const;
 
  private:
   struct FillCommand { Quad quad; host::Color color; };

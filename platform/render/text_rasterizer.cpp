@@ -1,6 +1,7 @@
 #include "platform/render/text_rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/render/painter.h"
@@ -49,6 +50,8 @@ void TextRasterizer::Lay(const TextStyle& style, std::string_view utf8, BoxF box
 
 void TextRasterizer::LayInto(const TextStyle& style, std::string_view utf8, BoxF box, Layout& layout,
                              std::u32string& text, std::vector<Line>& lines) const {
+  static std::atomic<std::uint64_t> lastVersion{0};
+  layout.version = lastVersion.fetch_add(1, std::memory_order_relaxed) + 1;
   layout.glyphs.clear();
   layout.lineCount = 0;
   layout.ink = {};

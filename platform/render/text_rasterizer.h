@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,9 @@ class TextRasterizer {
     std::vector<PlacedGlyph> glyphs;
     int lineCount = 0;
     BoxF ink;  // bounds of every drawn bitmap (empty when nothing is drawn)
+    // New, and unique across the process, each time glyphs are laid into this layout: a
+    // renderer that kept (address, version) of a drawn layout can tell it is the same.
+    std::uint64_t version = 0;
   };
 
   explicit TextRasterizer(GlyphCache& cache = GlyphCache::Shared()) : cache_(&cache) {}

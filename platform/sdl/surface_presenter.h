@@ -27,7 +27,19 @@ class SurfacePresenter {
   // Forgets the frame begun (the surface may be gone).
   void Reset() { surface_ = nullptr; }
 
+  // On a surface that already shows the frame before (same surface, same sizes), shows again
+  // only the output rows that the framebuffer's rows [y, y + rows) reach; the bars and the other
+  // rows stay. `shown` gets the surface rows written (for updating just those on screen). False
+  // when the surface cannot be written.
+  bool PresentRows(const std::uint32_t* pixels, int width, int height, SDL_Surface& surface, int y, int rows,
+                   int& shownY, int& shownRows);
+
  private:
+  // Where the picture goes on the surface (outX_ ... outHeight_).
+  void Place(SDL_Surface& surface, int width, int height);
+  // Scales output rows [from, to) of the frame placed last.
+  bool Scale(const std::uint32_t* pixels, int from, int to);
+
   SDL_Surface* surface_ = nullptr;
   int width_ = 0, height_ = 0;
   int outX_ = 0, outY_ = 0, outWidth_ = 0, outHeight_ = 0;

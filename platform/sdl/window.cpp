@@ -140,6 +140,7 @@ void Window::Install(render::Renderer& renderer) {
     ui::EventSystem::Current().ProcessPending();
   });
   presentHook_ = h.AddFrameHook(host::FramePhase::Present, [this, &renderer] { Present(renderer.Target()); });
+  source_ = &renderer;
   if (surfaceMode_) {
     // Each strip goes onto the surface as soon as it is drawn; a window gone first is not called.
     self_ = std::make_shared<Window*>(this);
@@ -192,6 +193,11 @@ void Window::PumpEvents() {
   while (SDL_PollEvent(&e)) {
     // The ring is for the keyboard: a press of the mouse or a finger puts it away.
     if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) ui::KeyboardFocus::Current().Clear();
+    // The window system may have lost or rescaled what the window shows: the next present is whole.
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+         e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+      exposed_ = true;
     switch (input_.Handle(e, g, ui::EventSystem::Current())) {
       case InputTranslator::Action::Resized:
         RememberNormalPlace();
@@ -236,6 +242,11 @@ void Window::PumpEvents() {
   }
 }
 
+bool Window::ShowsFrameBefore(const render::Framebuffer& fb) const {
+  return source_ && &source_->Target() == &fb && !source_->Damage().Whole() && !exposed_ &&
+         shownWidth_ == fb.Width() && shownHeight_ == fb.Height();
+}
+
 void Window::Present(const render::Framebuffer& fb) {
   framebufferWidth_ = fb.Width();
   framebufferHeight_ = fb.Height();
@@ -243,6 +254,9 @@ void Window::Present(const render::Framebuffer& fb) {
     PresentOnSurface(fb);
     return;
   }
+  const bool follows = texture_ && ShowsFrameBefore(fb);
+  // Nothing changed: the window keeps showing what it shows.
+  if (follows && source_->DamagedRows().empty()) return;
   if (!texture_ || textureWidth_ != fb.Width() || textureHeight_ != fb.Height()) {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -254,7 +268,17 @@ void Window::Present(const render::Framebuffer& fb) {
       return;
     }
   }
-  SDL_UpdateTexture(texture_, nullptr, fb.Pixels(), fb.Width() * 4);
+  if (follows) {
+    for (const render::FrameDamage::RowRun& run : source_->DamagedRows()) {
+      const SDL_Rect rows{0, run.y, fb.Width(), run.rows};
+      SDL_UpdateTexture(texture_, &rows, fb.Pixels() + static_cast<std::size_t>(run.y) * fb.Width(), fb.Width() * 4);
+    }
+  } else {
+    SDL_UpdateTexture(texture_, nullptr, fb.Pixels(), fb.Width() * 4);
+  }
+  shownWidth_ = fb.Width();
+  shownHeight_ = fb.Height();
+  exposed_ = false;
   const Geometry g = CurrentGeometry();
   const Letterbox box = Letterbox::Fit(fb.Width(), fb.Height(), g.outputWidth, g.outputHeight);
   const SDL_FRect dest{box.x, box.y, box.width, box.height};
@@ -274,27 +298,52 @@ void Window::Present(const render::Framebuffer& fb) {
   ++presents_;
 }
 
+bool Window::PresentChangedRows(const render::Framebuffer& fb, SDL_Surface* surface) {
+  if (!surface || surface != shownSurface_ || !ShowsFrameBefore(fb)) return false;
+  const auto& runs = source_->DamagedRows();
+  if (runs.empty()) return true;  // nothing changed: nothing to present
+  changedRows_.clear();
+  for (const render::FrameDamage::RowRun& run : runs) {
+    int y = 0, rows = 0;
+    if (!presenter_.PresentRows(fb.Pixels(), fb.Width(), fb.Height(), *surface, run.y, run.rows, y, rows)) return false;
+    if (rows > 0) changedRows_.push_back({0, y, surface->w, rows});
+  }
+  if (keepPresented_) KeepSurfacePicture(*surface);
+  if (!changedRows_.empty())
+    SDL_UpdateWindowSurfaceRects(window_, changedRows_.data(), static_cast<int>(changedRows_.size()));
+  ++presents_;
+  return true;
+}
+
+void Window::KeepSurfacePicture(const SDL_Surface& surface) {
+  presented_.assign(static_cast<std::size_t>(surface.w) * static_cast<std::size_t>(surface.h), 0);
+  if (SDL_ConvertPixels(surface.w, surface.h, surface.format->format, surface.pixels, surface.pitch,
+                        SDL_PIXELFORMAT_RGBA32, presented_.data(), surface.w * 4) == 0) {
+    presentedWidth_ = surface.w;
+    presentedHeight_ = surface.h;
+  } else {
+    presentedWidth_ = presentedHeight_ = 0;
+  }
+}
+
 void Window::PresentOnSurface(const render::Framebuffer& fb) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   // Shown strip by strip as it was drawn, unless the frame was not drawn here in full.
   const bool shown = surface && surface == bandSurface_ && presenter_.Complete();
   presenter_.Reset();
+  if (!shown && PresentChangedRows(fb, surface)) return;
   if (!surface || (!shown && !presenter_.Present(fb.Pixels(), fb.Width(), fb.Height(), *surface))) {
     if (!surfaceFailed_) host::Log(std::string("window surface failed: ") + SDL_GetError());
     surfaceFailed_ = true;
+    shownSurface_ = nullptr;
     return;
   }
   surfaceFailed_ = false;
-  if (keepPresented_) {
-    presented_.assign(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
-    if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels, surface->pitch,
-                          SDL_PIXELFORMAT_RGBA32, presented_.data(), surface->w * 4) == 0) {
-      presentedWidth_ = surface->w;
-      presentedHeight_ = surface->h;
-    } else {
-      presentedWidth_ = presentedHeight_ = 0;
-    }
-  }
+  shownSurface_ = surface;
+  shownWidth_ = fb.Width();
+  shownHeight_ = fb.Height();
+  exposed_ = false;
+  if (keepPresented_) KeepSurfacePicture(*surface);
   SDL_UpdateWindowSurface(window_);
   ++presents_;
 }

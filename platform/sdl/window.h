@@ -90,6 +90,12 @@ class Window {
   void PresentOnSurface(const render::Framebuffer& framebuffer);
   void FollowScreen();
   void RememberNormalPlace();
+  // Only the rows the renderer drew again go onto a surface that shows the frame before; true
+  // when that was possible (nothing to show included).
+  bool PresentChangedRows(const render::Framebuffer& framebuffer, SDL_Surface* surface);
+  void KeepSurfacePicture(const SDL_Surface& surface);
+  // The renderer drew the frame in part and what the window shows holds the rest.
+  bool ShowsFrameBefore(const render::Framebuffer& framebuffer) const;
   void StripDrawn(const render::Framebuffer& framebuffer, int y, int rows);
 
   SDL_Window* window_ = nullptr;
@@ -112,6 +118,11 @@ class Window {
   bool followScreen_ = false;
   std::filesystem::path statePath_;
   WindowState normal_;  // the last place and size while neither maximised nor full screen
+  const render::Renderer* source_ = nullptr;  // the installed renderer, whose damage is shown
+  SDL_Surface* shownSurface_ = nullptr;       // the surface a whole frame last went onto
+  int shownWidth_ = 0, shownHeight_ = 0;      // the framebuffer size shown last
+  bool exposed_ = false;                      // what the window shows was lost or resized
+  std::vector<SDL_Rect> changedRows_;
 };
 
 }  // namespace sdl

@@ -1,10 +1,53 @@
 #include "platform/ui/texture.h"
 
+#include <atomic>
 #include <cstddef>
+#include <utility>
 
 namespace ui {
 
+std::uint64_t Texture::NextVersion() {
+  // Decoders may make textures off the main thread.
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 Texture::Texture(int width, int height, host::Color32 fill) { Resize(width, height, fill); }
+
+Texture::Texture(const Texture& other)
+    : width_(other.width_), height_(other.height_), pixels_(other.pixels_), filter_(other.filter_),
+      version_(NextVersion()) {}
+
+Texture& Texture::operator=(const Texture& other) {
+  if (this == &other) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = other.pixels_;
+  filter_ = other.filter_;
+  MarkChanged();
+  return *this;
+}
+
+Texture::Texture(Texture&& other) noexcept
+    : width_(other.width_), height_(other.height_), pixels_(std::move(other.pixels_)), filter_(other.filter_),
+      version_(other.version_) {
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+  other.MarkChanged();
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+  if (this == &other) return *this;
+  width_ = other.width_;
+  height_ = other.height_;
+  pixels_ = std::move(other.pixels_);
+  filter_ = other.filter_;
+  version_ = other.version_;
+  other.width_ = other.height_ = 0;
+  other.pixels_.clear();
+  other.MarkChanged();
+  return *this;
+}
 
 void Texture::Resize(int width, int height, host::Color32 fill) {
   width_ = width > 0 ? width : 0;

@@ -11,7 +11,9 @@ namespace ui {
 // Rows are stored top row first; texture coordinates have v = 0 at the bottom row and v = 1 at
 // the top row, so the pixel at (u, v) is row (1 - v) * height, column u * width.
 // Producers (camera feed, decoders, screen reads) write the pixels and call MarkChanged so that a
-// renderer caching an upload can tell a new picture from the old one by Version().
+// renderer caching an upload, or redrawing only what changed, can tell a new picture from the old
+// one by Version(). Versions are unique across all textures of the process (a texture made at the
+// address of a freed one never repeats its version), so (address, version) names one picture.
 class Texture {
  public:
   enum class FilterMode : int { Point = 0, Bilinear = 1, Trilinear = 2 };
@@ -19,8 +21,12 @@ class Texture {
   Texture() = default;
   Texture(int width, int height, host::Color32 fill = {0, 0, 0, 0});
   virtual ~Texture() = default;
-  Texture(const Texture&) = default;
-  Texture& operator=(const Texture&) = default;
+  // A copy is a picture of its own: it takes a fresh version.
+  Texture(const Texture& other);
+  Texture& operator=(const Texture& other);
+  // A move hands the picture and its version over; what is left behind is a new (empty) one.
+  Texture(Texture&& other) noexcept;
+  Texture& operator=(Texture&& other) noexcept;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
@@ -40,7 +46,7 @@ class Texture {
   void Filter(FilterMode mode) { filter_ = mode; }
 
   std::uint64_t Version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() { version_ = NextVersion(); }
 
   // The picture's luminance where its producer keeps it anyway (a camera frame): Width() x
   // Height() bytes, rows packed, full-range BT.601 of the current pixels, so a grey view can be
@@ -50,6 +56,8 @@ class Texture {
   virtual bool KnownOpaque() const { return false; }
 
  private:
+  static std::uint64_t NextVersion();
+
   int width_ = 0;
   int height_ = 0;
   std::vector<host::Color32> pixels_;

@@ -98,6 +98,30 @@ TEST_F(EngagementTest, ReminderIsShownIfTheProgramRunsAtItsTime) {
   EXPECT_EQ(seen->Notifications()[0].body, NNofi().msg);
 }
 
+// Dates past what the nanosecond system clock holds (2262) are still in the future.
+TEST_F(EngagementTest, AFarReminderIsKeptAndNotShownAtStart) {
+  const host::DateTime64 far[] = {
+      host::DateTime64(sys_days{year{2300} / 1 / 1}),
+      host::DateTime64(sys_days{year{9999} / 12 / 31} + hours(23)),
+      host::DateTime64(host::DateTicks(host::kMaxDateTicks - host::kTicksAtUnixEpoch)),
+  };
+  for (const host::DateTime64 when : far) {
+    SCOPED_TRACE(when.time_since_epoch().count());
+    auto notifier = std::make_unique<push::RecordingNotifier>();
+    auto* seen = notifier.get();
+    push::PushService::SetNotifier(std::move(notifier));
+    const std::string stored = host::StoredDateText(when, host::DateKind::Local);
+    H().Prefs().SetString("Nnofi", stored);
+    log_.Clear();
+    RunNofi();
+    Step(0.02f, 3);
+    EXPECT_FALSE(log_.Contains("Set Nofi"));
+    EXPECT_EQ(H().Prefs().GetString("Nnofi"), stored);
+    EXPECT_EQ(push::PushService::ScheduledCount(), 1u);
+    EXPECT_TRUE(seen->Notifications().empty());
+  }
+}
+
 TEST_F(EngagementTest, PushRegistration) {
   auto* push = H().CreateObject("Push")->AddComponent<NPushInit>();
   Step(0.02f);

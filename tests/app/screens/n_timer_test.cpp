@@ -197,6 +197,13 @@ TEST_F(NTimerTest, FocusGainedWithoutATripAwayChangesNothing) {
 }
 
 TEST_F(NTimerTest, QuittingWritesTheEndAgainOnlyWhenThereIsOne) {
+  // A countdown whose start never ran holds no end time either.
+  MakeTimer()->sceneObject().SetActive(false);
+  Step(1.0f / 60);
+  H().Quit();
+  EXPECT_FALSE(H().Prefs().HasKey("bonus")) << H().Prefs().GetString("bonus");
+
+  Restart();
   MakeTimer();
   Step(1.0f / 60);
   H().Quit();

@@ -110,6 +110,27 @@ TEST_F(BarClockTest, RecalibrateDoesNothingPastTheBarsEnd) {
   EXPECT_EQ(onsets[1].first, onsets[0].first + 24000 + 24000);
 }
 
+// A screen that drops every timer also drops the bar clock and the tracks' fades: the manager
+// notices at its next frame and carries on where the bar and the fades were.
+TEST_F(BarClockTest, RemovingEveryTimerCarriesTheMusicOnFromTheNextBar) {
+  RegisterCanary([](host::SceneObject& o, QZCanary&) {
+    std::vector<float> bar(48000, 0.0f);
+    bar[0] = 1;
+    AddSet(o, Set::Set1, {Set::Set1}, 1, {{Track::Ruby, audio::AudioClip::FromSamples("bar", 1, 48000, bar)}});
+  });
+  QZCanary* c = QZCanary::Singleton();
+  QZCanary::StartMusic();  // the bar tracks fade in over 5 s
+  Seconds(1.5f);
+  QZTime::RemoveAll();
+  Seconds(4.5f);
+  const auto onsets = Onsets();
+  ASSERT_EQ(onsets.size(), 5u);
+  for (std::size_t i = 0; i < onsets.size(); ++i)
+    EXPECT_NEAR(onsets[i].first, 48000 * static_cast<long long>(i + 1) + kFramesPerStep, 2 * kFramesPerStep)
+        << "bar " << i + 1;
+  EXPECT_FLOAT_EQ(c->TrackOf(Track::Ruby)->Volume(), 1) << "the fade-in went on to its end";
+}
+
 TEST_F(BarClockTest, SuccessorsAreFollowedAndAllSetsAreReachable) {
   RegisterCanary([](host::SceneObject& o, QZCanary&) {
     AddSet(o, Set::Set1, {Set::Set2, Set::Set3}, 0.25f, Marker(1));

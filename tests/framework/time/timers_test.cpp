@@ -232,6 +232,113 @@ TEST_F(Timers, RegistrationOrderReusesTheMostRecentlyVacatedPlace) {
   EXPECT_EQ(journal, (Journal{at("C"), at("A")})) << "RemoveAll empties the registry completely";
 }
 
+// The entry screen's loading text: every second a timer re-arms three one-shot step timers, which
+// are removed in that tick or the one before. Each re-added step takes the most recently vacated
+// place, also when added during the walk, so on coarse frames the steps fire in that order.
+class Dots : public Probe {
+  HOST_COMPONENT_NO_METHODS(Dots, Probe)
+  using Probe::Probe;
+  void Steps() {
+    QZTime::Add(QZ::VoidDelegate(this, &Probe::A), 0.2f, 1);
+    QZTime::Add(QZ::VoidDelegate(this, &Probe::B), 0.4f, 1);
+    QZTime::Add(QZ::VoidDelegate(this, &Probe::C), 0.6f, 1);
+  }
+  void Every() {
+    Note("X");
+    Steps();
+  }
+};
+
+TEST_F(Timers, StepsReAddedInTheTickThatRemovedThemTakeTheVacatedPlaces) {
+  struct Row {
+    float delta;
+    std::vector<std::string> ticks;  // what fired in frames 2, 3, ...: steps A B C, the clock X
+  };
+  const Row rows[] = {
+      {0.5f, {"AB", "CX", "BA", "CX", "AB", "CX", "AB", "CX"}},
+      {1.0f, {"ABCX", "CBAX", "CBAX", "CBAX"}},
+      {2.0f, {"ABCX", "CBAX", "CBAX"}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.delta);
+    host::Host::ResetForTests();
+    journal.clear();
+    QZTime::Singleton();
+    auto* dots = H().CreateObject("d")->AddComponent<Dots>(&journal, "d");
+    dots->Steps();
+    QZTime::Add(QZ::VoidDelegate(dots, &Dots::Every), 1, 0);
+    std::vector<std::string> ticks;
+    for (std::size_t i = 0; i <= r.ticks.size(); ++i) {
+      journal.clear();
+      Step(r.delta);
+      if (i == 0) continue;  // the frame in which they join
+      std::string fired;
+      for (const std::string& line : journal) fired += line[2];
+      ticks.push_back(fired);
+    }
+    EXPECT_EQ(ticks, r.ticks);
+  }
+}
+
+// Adds and removals made by a callback during the walk give, after the rebuild, the order the
+// same calls would give between ticks.
+TEST_F(Timers, PlacesTakenDuringTheWalkAreThoseOfTheMostRecentRemovals) {
+  struct Row {
+    const char* what;
+    std::function<void(Probe*)> meddle;
+    std::vector<char> order;  // the next tick's firings after the meddler m
+  };
+  using T = QZTime;
+  auto d = [](Probe* q, void (Probe::*m)()) { return QZ::VoidDelegate(q, m); };
+  const Row rows[] = {
+      {"a removal, then two adds", [&](Probe* q) {
+         T::Remove(d(q, &Probe::B));
+         T::Add(d(q, &Probe::E), 0, 0);
+         T::Add(d(q, &Probe::F), 0, 0);
+       }, {'A', 'E', 'C', 'F'}},
+      {"an add removed again in the walk", [&](Probe* q) {
+         T::Add(d(q, &Probe::E), 0, 0);
+         T::Remove(d(q, &Probe::E));
+         T::Add(d(q, &Probe::F), 0, 0);
+       }, {'A', 'B', 'C', 'F'}},
+      {"two removals, last vacated first", [&](Probe* q) {
+         T::Remove(d(q, &Probe::A));
+         T::Remove(d(q, &Probe::C));
+         T::Add(d(q, &Probe::E), 0, 0);
+         T::Add(d(q, &Probe::F), 0, 0);
+       }, {'F', 'B', 'E'}},
+      {"after removing all", [&](Probe* q) {
+         T::RemoveAll();
+         T::Add(d(q, &Probe::E), 0, 0);
+         T::Add(d(q, &Probe::F), 0, 0);
+         T::Remove(d(q, &Probe::E));
+         T::Add(d(q, &Probe::D), 0, 0);
+       }, {'D', 'F'}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    host::Host::ResetForTests();
+    journal.clear();
+    QZTime::Singleton();
+    p = MakeProbe();
+    auto* m = H().CreateObject("m")->AddComponent<Meddler>(&journal, "m");
+    QZTime::Add(QZ::VoidDelegate(m, &Meddler::MeddleA), 0, 0);
+    for (auto method : {&Probe::A, &Probe::B, &Probe::C}) QZTime::Add(D(p, method), 0, 0);
+    Step(0.1f, 2);
+    m->onA = [&] {
+      m->onA = nullptr;
+      r.meddle(p);
+    };
+    Step(0.1f);
+    journal.clear();
+    Step(0.1f);
+    std::vector<char> order;
+    for (const std::string& line : journal)
+      if (line[0] == 'p') order.push_back(line[2]);
+    EXPECT_EQ(order, r.order);
+  }
+}
+
 TEST_F(Timers, ThrowingCallbackEndsTheTickAndFiresAgainNextTick) {
   int throws = 1;
   auto thrower = QZ::VoidDelegate::FromClosure([&] {

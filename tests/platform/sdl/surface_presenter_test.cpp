@@ -105,6 +105,56 @@ TEST(SurfacePresenter, ShownABandAtATimeItIsTheWholeFramesPicture) {
   }
 }
 
+// A frame that changed in a band of rows shown again in that band only looks as the whole frame
+// shown anew does, scaling down or up.
+TEST(SurfacePresenter, ABandShownAgainGivesTheWholeFramesPicture) {
+  struct Case {
+    const char* what;
+    int fbW, fbH, surfaceW, surfaceH, y, rows;
+  };
+  const Case cases[] = {
+      {"down, a middle band", 1080, 2340, 470, 980, 640, 128},
+      {"down, the top rows", 1080, 2340, 470, 980, 0, 64},
+      {"down, the last rows", 1080, 2340, 470, 980, 2304, 36},
+      {"up, a middle band", 120, 260, 300, 700, 100, 16},
+      {"up, one row", 120, 260, 300, 700, 37, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto picture = [&](int salt) {
+      std::vector<std::uint32_t> fb(static_cast<std::size_t>(c.fbW) * c.fbH);
+      for (int y = 0; y < c.fbH; ++y)
+        for (int x = 0; x < c.fbW; ++x)
+          fb[static_cast<std::size_t>(y) * c.fbW + x] = 0xff000000u | static_cast<std::uint32_t>((x * 5 + y * salt) & 255) |
+                                                        static_cast<std::uint32_t>((y * 3) & 255) << 8;
+      return fb;
+    };
+    const std::vector<std::uint32_t> before = picture(1);
+    std::vector<std::uint32_t> after = before;
+    const std::vector<std::uint32_t> changed = picture(7);
+    std::copy_n(changed.begin() + static_cast<std::ptrdiff_t>(c.y) * c.fbW, static_cast<std::size_t>(c.rows) * c.fbW,
+                after.begin() + static_cast<std::ptrdiff_t>(c.y) * c.fbW);
+    SDL_Surface* banded = SDL_CreateRGBSurfaceWithFormat(0, c.surfaceW, c.surfaceH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* whole = SDL_CreateRGBSurfaceWithFormat(0, c.surfaceW, c.surfaceH, 32, SDL_PIXELFORMAT_RGB888);
+    ASSERT_TRUE(banded && whole);
+    sdl::SurfacePresenter a, b;
+    ASSERT_TRUE(a.Present(before.data(), c.fbW, c.fbH, *banded));
+    int shownY = -1, shownRows = -1;
+    ASSERT_TRUE(a.PresentRows(after.data(), c.fbW, c.fbH, *banded, c.y, c.rows, shownY, shownRows));
+    EXPECT_GT(shownRows, 0);
+    EXPECT_LT(shownRows, c.surfaceH / 2) << "only the band's rows";
+    ASSERT_TRUE(b.Present(after.data(), c.fbW, c.fbH, *whole));
+    for (int y = 0; y < whole->h; ++y)
+      ASSERT_EQ(std::memcmp(static_cast<const std::uint8_t*>(whole->pixels) + y * whole->pitch,
+                            static_cast<const std::uint8_t*>(banded->pixels) + y * banded->pitch,
+                            static_cast<std::size_t>(whole->w) * 4),
+                0)
+          << "row " << y << " (shown " << shownY << " + " << shownRows << ")";
+    SDL_FreeSurface(banded);
+    SDL_FreeSurface(whole);
+  }
+}
+
 TEST(SurfacePresenter, NothingToShowLeavesOnlyBars) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGB888);
   ASSERT_TRUE(s);

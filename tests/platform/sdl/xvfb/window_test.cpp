@@ -160,7 +160,7 @@ constexpr int kWallX = 150, kWallY = 600;
 TEST_F(WindowTest, ShowsTheSceneAndAClickSwitchesTheXrayLook) {
   Start(true);
   Step(1.0f / 60, 3);
-  ASSERT_EQ(window_->Presents(), 3);
+  ASSERT_EQ(window_->Presents(), 1) << "a still scene is shown once; frames that change nothing present nothing";
   const host::Color32 fbWall = renderer_->Target().GetPixel(kWallX, kWallY);
   const host::Color32 shownWall = Presented(kWallX, kWallY);
   EXPECT_GT(fbWall.r, 150);  // the grey photo's bright wall
@@ -176,6 +176,32 @@ TEST_F(WindowTest, ShowsTheSceneAndAClickSwitchesTheXrayLook) {
   const host::Color32 xray = Presented(kWallX, kWallY);
   EXPECT_LT(xray.r + xray.g + xray.b, 150) << "the wall is now the dark ground";
   EXPECT_GT(xray.b, xray.r);
+}
+
+// A frame that drew a few strips again updates those rows of the window only, and the window
+// then shows what a frame drawn and shown whole shows.
+TEST_F(WindowTest, AFrameDrawnInPartShowsAsTheWholeFrameWould) {
+  Start(true);
+  Step(1.0f / 60, 2);
+  auto shown = [&] {
+    const sdl::Geometry g = window_->CurrentGeometry();
+    std::vector<std::uint32_t> picture;
+    for (int y = 0; y < g.outputHeight; ++y)
+      for (int x = 0; x < g.outputWidth; ++x) picture.push_back(render::Pack(window_->PresentedPixel(x, y)));
+    return picture;
+  };
+  auto& button = ui::RectTransform::Of(*scene_.scanButton);
+  button.AnchoredPosition(button.AnchoredPosition() + host::Vector2{40, 90});
+  const int presents = window_->Presents();
+  Step(1.0f / 60);
+  ASSERT_FALSE(renderer_->Damage().None());
+  ASSERT_FALSE(renderer_->Damage().Whole());
+  EXPECT_EQ(window_->Presents(), presents + 1);
+  const std::vector<std::uint32_t> inPart = shown();
+  renderer_->Invalidate();
+  Step(1.0f / 60);
+  ASSERT_TRUE(renderer_->Damage().Whole());
+  EXPECT_TRUE(inPart == shown()) << "the rows shown again join the rows kept";
 }
 
 TEST_F(WindowTest, HeadlessFramesAreIdenticalToWindowedOnes) {
