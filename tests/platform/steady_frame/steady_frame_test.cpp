@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "platform/capture/capture_queue.h"
 #include "platform/render/camera.h"
 #include "platform/render/grayscale_effect.h"
 #include "platform/render/renderer.h"
@@ -142,6 +144,23 @@ TEST_P(SteadyFrame, ASteadyFrameOfAComposedScreenTakesNothingFromTheHeap) {
   H().SetScreen(turned);
   EXPECT_EQ(steadyAllocations(), 0u) << "after the turn";
   EXPECT_EQ(renderer_->Target().Width(), turned.width);
+}
+
+// The capture queue looks for finished jobs at the start of every frame once a picture has been
+// saved: a frame with nothing to hand back takes nothing from the heap either.
+TEST(SteadyCaptureQueue, DeliveringNothingTakesNothingFromTheHeap) {
+  capture::CaptureQueue queue;
+  int delivered = 0;
+  queue.Submit([] { return capture::JobResult{true, {}}; }, [&](const capture::JobResult&) { ++delivered; });
+  ASSERT_TRUE(queue.WaitIdle(std::chrono::seconds(10)));
+  ASSERT_EQ(delivered, 1);
+  std::uint64_t allocations = 0;
+  {
+    const CountingNew counter;
+    for (int i = 0; i < 30; ++i) queue.Deliver();
+    allocations = counter.Count();
+  }
+  EXPECT_EQ(allocations, 0u);
 }
 
 std::string ShapeName(const testing::TestParamInfo<Shape>& shape) {
