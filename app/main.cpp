@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "app/program/app_folder.h"
 #include "app/program/app_run.h"
 #include "app/program/demo_run.h"
 #include "app/program/options.h"
 #include "platform/host/quit_signal.h"
+#include "platform/host/user_dirs.h"
 
 int main(int argc, char** argv) {
+  host::SetAppFolderName(program::kAppFolder);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const program::ParseResult parsed = program::ParseOptions(args);
   switch (parsed.kind) {

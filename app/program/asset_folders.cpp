@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "app/program/app_folder.h"
+
 namespace program {
 
 AssetFolders FindAssetFolders(std::filesystem::path exe) {
@@ -12,7 +14,7 @@ AssetFolders FindAssetFolders(std::filesystem::path exe) {
   // A build: <build>/app/xray with <build>/assets beside app/.
   const std::filesystem::path build = bin.parent_path() / "assets";
   if (std::filesystem::is_directory(build / "pictures", ec)) return {build / "audio", build / "pictures"};
-  const std::filesystem::path share = bin.parent_path() / "share" / "xray-scanner";
+  const std::filesystem::path share = bin.parent_path() / "share" / kAppFolder;
   return {share / "audio", share / "pictures"};
 }
 

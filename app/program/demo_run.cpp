@@ -8,6 +8,7 @@
 #include "app/demo/widgets_demo.h"
 #include "app/program/asset_folders.h"
 #include "app/program/run_setup.h"
+#include "app/scenes/theme.h"
 #include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "framework/core/qz_app_start.h"
@@ -17,6 +18,7 @@
 #include "platform/render/ui_compositor.h"
 #include "platform/sdl/frame_loop.h"
 #include "platform/sdl/window.h"
+#include "platform/ui/kit/style.h"
 
 namespace program {
 
@@ -26,6 +28,7 @@ int RunDemo(const Options& options) {
   SetUpHost(options, desktop);
   RegisterCanaryTemplate(FindAssetFolders().audio);
   RegisterWaitingTemplate();
+  ui::kit::SetStyle(scenes::theme::AppStyle());  // the demos draw in the app's look
   camera::CameraOption cameraOption = *camera::ParseCameraOption(options.camera);
   cameraOption.builtinLook = options.seed.value_or(0);  // --seed also picks the built-in camera's look
   camera::InstallCameraSource(cameraOption);

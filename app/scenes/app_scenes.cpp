@@ -35,12 +35,12 @@ void GoBack() {
 SceneBase BuildSceneBase(bool withCameraCanvas) {
   host::Host& h = host::Host::Instance();
   SceneBase base;
-  base.camera = kit::MainCamera();
+  base.camera = look::MainCamera();
   h.CreateObject("App Start")->AddComponent<QZAppStart>();
-  if (withCameraCanvas) base.back = kit::Canvas("Camera Canvas", ui::Canvas::RenderMode::ScreenSpaceCamera);
-  base.front = kit::Canvas("Screen Canvas", ui::Canvas::RenderMode::ScreenSpaceOverlay);
-  host::SceneObject* fadeCanvas = kit::Canvas("Fade Canvas", ui::Canvas::RenderMode::ScreenSpaceOverlay, 100);
-  ui::Image* cover = kit::Fill("Fade Cover", fadeCanvas)->AddComponent<ui::Image>();
+  if (withCameraCanvas) base.back = look::Canvas("Camera Canvas", ui::Canvas::RenderMode::ScreenSpaceCamera);
+  base.front = look::Canvas("Screen Canvas", ui::Canvas::RenderMode::ScreenSpaceOverlay);
+  host::SceneObject* fadeCanvas = look::Canvas("Fade Canvas", ui::Canvas::RenderMode::ScreenSpaceOverlay, 100);
+  ui::Image* cover = look::Fill("Fade Cover", fadeCanvas)->AddComponent<ui::Image>();
   cover->Color(host::ToColor(th::kGround));
   cover->RaycastTarget(false);
   fadeCanvas->AddComponent<SceneFade>()->cover = cover;
@@ -48,20 +48,20 @@ SceneBase BuildSceneBase(bool withCameraCanvas) {
 }
 
 host::SceneObject* BackButton(host::SceneObject* topBar, const char* previous) {
-  ui::Image* hit = kit::Rect("Back Button", topBar, kit::Box{16, 16, 144, 144}, {0, 0, 0, 0});
-  kit::Icon("Back Icon", &hit->sceneObject(), "go-previous-symbolic", th::kBone, kit::Box{40, 40, 64, 64});
+  ui::Image* hit = look::Rect("Back Button", topBar, look::Box{16, 16, 144, 144}, {0, 0, 0, 0});
+  look::Icon("Back Icon", &hit->sceneObject(), "go-previous-symbolic", th::kBone, look::Box{40, 40, 64, 64});
   host::SceneObject* o = &hit->sceneObject();
-  kit::Clickable(o);
+  look::Clickable(o);
   auto* loader = o->AddComponent<NLoadLevel>();
   loader->levelName = previous;
   loader->loadDelay = SceneFade::kSeconds;  // the fade-out's length
-  kit::OnClick(o, loader, &NLoadLevel::LoadLevel);
+  look::OnClick(o, loader, &NLoadLevel::LoadLevel);
   FadeOutOnClick(o);
   return o;
 }
 
 void FadeOutOnClick(host::SceneObject* control) {
-  if (SceneFade* fade = SceneFade::Current()) kit::OnClick(control, fade, &SceneFade::FadeOut);
+  if (SceneFade* fade = SceneFade::Current()) look::OnClick(control, fade, &SceneFade::FadeOut);
 }
 
 }  // namespace scenes

@@ -11,7 +11,7 @@ namespace {
 
 struct Store {
   std::filesystem::path folder;
-  std::map<std::string, std::shared_ptr<ui::Texture>> loaded;
+  std::map<std::string, std::shared_ptr<const ui::Texture>> loaded;
 };
 
 Store& Shelf() {
@@ -28,12 +28,12 @@ void Pictures::SetFolder(std::filesystem::path folder) {
 
 const std::filesystem::path& Pictures::Folder() { return Shelf().folder; }
 
-std::shared_ptr<ui::Texture> Pictures::Get(const std::string& stem) {
+std::shared_ptr<const ui::Texture> Pictures::Get(const std::string& stem) {
   Store& s = Shelf();
   if (auto it = s.loaded.find(stem); it != s.loaded.end()) return it->second;
   std::string error;
   const std::filesystem::path path = s.folder / (stem + ".png");
-  std::shared_ptr<ui::Texture> picture;
+  std::shared_ptr<const ui::Texture> picture;
   if (auto decoded = render::LoadImageFile(path.string(), &error)) {
     picture = std::make_shared<ui::Texture>(std::move(*decoded));
   } else {
@@ -44,8 +44,8 @@ std::shared_ptr<ui::Texture> Pictures::Get(const std::string& stem) {
   return picture;
 }
 
-std::vector<std::shared_ptr<ui::Texture>> Pictures::Overlays() {
-  std::vector<std::shared_ptr<ui::Texture>> list(kItems.size());
+std::vector<std::shared_ptr<const ui::Texture>> Pictures::Overlays() {
+  std::vector<std::shared_ptr<const ui::Texture>> list(kItems.size());
   for (const ItemInfo& item : kItems)
     if (item.index >= 0 && static_cast<std::size_t>(item.index) < list.size())
       list[static_cast<std::size_t>(item.index)] = Get(std::string(item.file) + "_xray");

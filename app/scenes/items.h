@@ -28,9 +28,9 @@ class Pictures {
   static void SetFolder(std::filesystem::path folder);
   static const std::filesystem::path& Folder();
   // "item_phone" gives item_phone.png of the folder.
-  static std::shared_ptr<ui::Texture> Get(const std::string& stem);
+  static std::shared_ptr<const ui::Texture> Get(const std::string& stem);
   // The X-ray overlays by stored index (index i is the item that stores i), for ziraList.
-  static std::vector<std::shared_ptr<ui::Texture>> Overlays();
+  static std::vector<std::shared_ptr<const ui::Texture>> Overlays();
 };
 
 }  // namespace scenes

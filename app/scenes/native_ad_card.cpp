@@ -34,7 +34,7 @@ float ImageHeight(float width) { return (width - 2 * kPad) * 9 / 16; }
 
 // The boxes of the card's parts for a card `w` wide.
 struct CardBoxes {
-  kit::Box icon, badge, header, body, image, cta, advertiser;
+  look::Box icon, badge, header, body, image, cta, advertiser;
 };
 
 CardBoxes Boxes(float w, bool compact) {
@@ -80,54 +80,54 @@ float NativeAdCardHeight(float width, bool compact) {
 NativeAdParts BuildNativeAdCard(const std::string& name, host::SceneObject* parent,
                                 std::function<ui::Box(const ui::Frame&)> place, bool compact) {
   NativeAdParts parts;
-  auto part = [place, compact](kit::Box CardBoxes::*which) {
-    return kit::Spot([place, compact, which](const kit::Frame& f) { return Boxes(place(f).w, compact).*which; });
+  auto part = [place, compact](look::Box CardBoxes::*which) {
+    return look::Spot([place, compact, which](const look::Frame& f) { return Boxes(place(f).w, compact).*which; });
   };
-  ui::Image* card = kit::Panel(name, parent, kit::Spot([place, compact](const kit::Frame& f) {
-                                 kit::Box b = place(f);
+  ui::Image* card = look::Panel(name, parent, look::Spot([place, compact](const look::Frame& f) {
+                                 look::Box b = place(f);
                                  b.h = NativeAdCardHeight(b.w, compact);
                                  return b;
-                               }),
-                               th::kCardRadius, th::kSurface, th::kHairline, 2);
+                                }),
+                                th::kCardRadius, th::kSurface, th::kHairline, 2);
   host::SceneObject* c = &card->sceneObject();
   parts.card = c;
 
-  parts.icon = kit::Node(name + " Icon", c, part(&CardBoxes::icon))->AddComponent<ui::ImageView>();
+  parts.icon = look::Node(name + " Icon", c, part(&CardBoxes::icon))->AddComponent<ui::ImageView>();
   parts.icon->Color({1, 1, 1, 1});
-  ui::Image* badge = kit::Panel(name + " Badge", c, part(&CardBoxes::badge), 10, th::kAmberGround, th::kAmber, 2);
-  kit::TextStyle badgeText;
+  ui::Image* badge = look::Panel(name + " Badge", c, part(&CardBoxes::badge), 10, th::kAmberGround, th::kAmber, 2);
+  look::TextStyle badgeText;
   badgeText.size = 26;
   badgeText.style = ui::FontStyle::Bold;
   badgeText.colour = th::kAmber;
-  kit::FillLabel(name + " Badge Text", &badge->sceneObject(), "Ad", badgeText, 1);
+  look::FillLabel(name + " Badge Text", &badge->sceneObject(), "Ad", badgeText, 1);
 
   // The ad's texts come from the network: each is kept to its lines.
-  kit::TextStyle head;
+  look::TextStyle head;
   head.size = 40;
   head.style = ui::FontStyle::Bold;
   head.alignment = ui::TextAnchor::UpperLeft;
-  parts.header = kit::Label(name + " Headline", c, part(&CardBoxes::header), "", head, 1);
-  kit::TextStyle body;
+  parts.header = look::Label(name + " Headline", c, part(&CardBoxes::header), "", head, 1);
+  look::TextStyle body;
   body.size = compact ? 28 : 32;
   body.colour = th::kSecondary;
   body.alignment = ui::TextAnchor::UpperLeft;
-  parts.body = kit::Label(name + " Body", c, part(&CardBoxes::body), "", body, compact ? 1 : 2);
+  parts.body = look::Label(name + " Body", c, part(&CardBoxes::body), "", body, compact ? 1 : 2);
 
-  if (!compact) parts.image = kit::Node(name + " Image", c, part(&CardBoxes::image))->AddComponent<ui::ImageView>();
-  ui::Image* cta = kit::Panel(name + " Action", c, part(&CardBoxes::cta), th::kButtonRadius, {0, 0, 0, 0}, th::kCyan, 3);
-  kit::TextStyle ctaText;
+  if (!compact) parts.image = look::Node(name + " Image", c, part(&CardBoxes::image))->AddComponent<ui::ImageView>();
+  ui::Image* cta = look::Panel(name + " Action", c, part(&CardBoxes::cta), th::kButtonRadius, {0, 0, 0, 0}, th::kCyan, 3);
+  look::TextStyle ctaText;
   ctaText.size = compact ? 32 : th::kButtonLabelSize;
   ctaText.style = ui::FontStyle::Bold;
   ctaText.colour = th::kCyan;
-  parts.callToAction = kit::FillLabel(name + " Action Label", &cta->sceneObject(), "", ctaText, 1);
+  parts.callToAction = look::FillLabel(name + " Action Label", &cta->sceneObject(), "", ctaText, 1);
   parts.btnCTA = &cta->sceneObject();
-  kit::Clickable(parts.btnCTA);
+  look::Clickable(parts.btnCTA);
 
-  kit::TextStyle by;
+  look::TextStyle by;
   by.size = compact ? 24 : 28;
   by.colour = th::kSecondary;
   by.alignment = ui::TextAnchor::UpperLeft;
-  parts.advertiser = kit::Label(name + " Advertiser", c, part(&CardBoxes::advertiser), "", by, 1);
+  parts.advertiser = look::Label(name + " Advertiser", c, part(&CardBoxes::advertiser), "", by, 1);
   return parts;
 }
 

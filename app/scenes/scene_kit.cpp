@@ -10,7 +10,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/rect_transform.h"
 
-namespace scenes::kit {
+namespace scenes::look {
 namespace th = scenes::theme;
 
 host::SceneObject* Canvas(const char* name, ui::Canvas::RenderMode mode, int sortingOrder) {
@@ -94,4 +94,4 @@ host::SceneObject* MainCamera() {
   return o;
 }
 
-}  // namespace scenes::kit
+}  // namespace scenes::look

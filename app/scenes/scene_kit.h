@@ -11,7 +11,7 @@
 // Building blocks of the app's scenes, in the app's look, on the platform's layout kit: boxes
 // are reference-canvas units from the parent's top-left (y down), given as a fixed box or as a
 // rule of the frame, so every screen lays itself out again for a new shape or size.
-namespace scenes::kit {
+namespace scenes::look {
 
 using ui::Box;
 using ui::Frame;
@@ -60,4 +60,4 @@ float BannerStrip(const Frame& f);
 // The scene's camera, clearing to the ground colour.
 host::SceneObject* MainCamera();
 
-}  // namespace scenes::kit
+}  // namespace scenes::look

@@ -22,15 +22,15 @@ constexpr float kBar = 176;
 
 // Portrait: two columns of 468 x 480 under the bar. Landscape: three columns on the left two
 // thirds, as large as fit above the banner strip (at most 560 x 420).
-kit::Box ItemCard(const kit::Frame& f, std::size_t i) {
+look::Box ItemCard(const look::Frame& f, std::size_t i) {
   const float top = f.safe.y + kBar + (f.Landscape() ? 24 : 40);
   if (!f.Landscape()) {
-    const kit::Box c = kit::Column(f);
+    const look::Box c = look::Column(f);
     constexpr float kW = 468, kH = 460, kRowGap = 32, kColGap = 48;
     return {c.x + 48 + static_cast<float>(i % 2) * (kW + kColGap), top + static_cast<float>(i / 2) * (kH + kRowGap), kW, kH};
   }
   constexpr float kGap = 32;
-  const float bottom = f.safe.Bottom() - kit::BannerStrip(f) - 24;
+  const float bottom = f.safe.Bottom() - look::BannerStrip(f) - 24;
   const float left = f.safe.x + 48, right = f.safe.x + f.safe.w * 2 / 3;
   const float h = std::min(420.0f, (bottom - top - kGap) / 2);
   const float w = std::min({560.0f, (right - left - 2 * kGap) / 3, h * 4 / 3});
@@ -38,15 +38,15 @@ kit::Box ItemCard(const kit::Frame& f, std::size_t i) {
   return {x0 + static_cast<float>(i % 3) * (w + kGap), top + static_cast<float>(i / 3) * (h + kGap), w, h};
 }
 
-kit::Box SideColumn(const kit::Frame& f) {
+look::Box SideColumn(const look::Frame& f) {
   const float x = f.safe.x + f.safe.w * 2 / 3 + 24;
   return {x, f.safe.y + kBar + 24, f.safe.Right() - 48 - x, 0};
 }
 
-kit::Box CardBox(const kit::Frame& f) {
+look::Box CardBox(const look::Frame& f) {
   if (f.Landscape()) return SideColumn(f);
-  const kit::Box last = ItemCard(f, 5);
-  const kit::Box c = kit::Column(f);
+  const look::Box last = ItemCard(f, 5);
+  const look::Box c = look::Column(f);
   return {c.x + 48, last.Bottom() + 32, c.w - 96, 0};
 }
 
@@ -56,15 +56,15 @@ void BuildSelectScene() {
   host::Host& host = host::Host::Instance();
   SceneBase base = BuildSceneBase(false);
   host::SceneObject* canvas = base.front;
-  ui::Image* ground = kit::Fill("Selection Ground", canvas)->AddComponent<ui::Image>();
+  ui::Image* ground = look::Fill("Selection Ground", canvas)->AddComponent<ui::Image>();
   ground->Color(host::ToColor(th::kGround));
   ground->RaycastTarget(false);
 
-  host::SceneObject* bar = kit::TopBar(canvas, kBar, th::kSurface);
+  host::SceneObject* bar = look::TopBar(canvas, kBar, th::kSurface);
   BackButton(bar, kEnterScene);
-  kit::TextStyle heading{th::kHeadingSize, th::kBone, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft};
-  kit::Label("Heading", bar, kit::Spot([](const kit::Frame& f) { return kit::Box{176, 40, f.safe.w - 176 - 48, 96}; }),
-             "What do you want to scan?", heading, 1);
+  look::TextStyle heading{th::kHeadingSize, th::kBone, ui::FontStyle::Bold, ui::TextAnchor::MiddleLeft};
+  look::Label("Heading", bar, look::Spot([](const look::Frame& f) { return look::Box{176, 40, f.safe.w - 176 - 48, 96}; }),
+              "What do you want to scan?", heading, 1);
 
   host::SceneObject* choiceObject = host.CreateObject("Item Choice");
   auto* choice = choiceObject->AddComponent<ItemChoice>();
@@ -73,61 +73,61 @@ void BuildSelectScene() {
                                          &ItemChoice::Choose3, &ItemChoice::Choose4, &ItemChoice::Choose5};
   for (std::size_t i = 0; i < kItems.size(); ++i) {
     const ItemInfo& item = kItems[i];
-    auto size = [i](const kit::Frame& f) { return ItemCard(f, i); };
-    ui::Image* card = kit::Panel(std::string("Item ") + item.name, canvas, kit::Spot(size), th::kCardRadius,
-                                 th::kSurface, th::kHairline, 2);
+    auto size = [i](const look::Frame& f) { return ItemCard(f, i); };
+    ui::Image* card = look::Panel(std::string("Item ") + item.name, canvas, look::Spot(size), th::kCardRadius,
+                                  th::kSurface, th::kHairline, 2);
     host::SceneObject* c = &card->sceneObject();
     // The picture on top, the label under it, in proportion to the card.
-    auto picture = [size](const kit::Frame& f, float inset) {
-      const kit::Box b = size(f);
-      return kit::Box{inset, inset, b.w - 2 * inset, b.h - 110 - inset};
+    auto picture = [size](const look::Frame& f, float inset) {
+      const look::Box b = size(f);
+      return look::Box{inset, inset, b.w - 2 * inset, b.h - 110 - inset};
     };
-    kit::Panel(std::string(item.name) + " Picture Frame", c, kit::Spot([=](const kit::Frame& f) { return picture(f, 22); }),
-               22, th::kGround);
-    kit::Picture(std::string(item.name) + " Picture", c, kit::Spot([=](const kit::Frame& f) { return picture(f, 24); }),
-                 Pictures::Get(item.file))
+    look::Panel(std::string(item.name) + " Picture Frame", c, look::Spot([=](const look::Frame& f) { return picture(f, 22); }),
+                22, th::kGround);
+    look::Picture(std::string(item.name) + " Picture", c, look::Spot([=](const look::Frame& f) { return picture(f, 24); }),
+                  Pictures::Get(item.file))
         ->RaycastTarget(false);
-    kit::TextStyle label{40, th::kBone, ui::FontStyle::Bold};
-    ui::Text* text = kit::Label(std::string(item.name) + " Label", c, kit::Spot([size](const kit::Frame& f) {
-                                  const kit::Box b = size(f);
-                                  return kit::Box{0, b.h - 104, b.w, 80};
-                                }),
-                                item.name, label, 1);
-    ui::Image* border = kit::Panel(std::string(item.name) + " Chosen", c, kit::Spot([size](const kit::Frame& f) {
-                                     const kit::Box b = size(f);
-                                     return kit::Box{0, 0, b.w, b.h};
-                                   }),
-                                   th::kCardRadius, {0, 0, 0, 0}, th::kCyan, 6);
+    look::TextStyle label{40, th::kBone, ui::FontStyle::Bold};
+    ui::Text* text = look::Label(std::string(item.name) + " Label", c, look::Spot([size](const look::Frame& f) {
+                                  const look::Box b = size(f);
+                                  return look::Box{0, b.h - 104, b.w, 80};
+                                 }),
+                                 item.name, label, 1);
+    ui::Image* border = look::Panel(std::string(item.name) + " Chosen", c, look::Spot([size](const look::Frame& f) {
+                                     const look::Box b = size(f);
+                                     return look::Box{0, 0, b.w, b.h};
+                                    }),
+                                    th::kCardRadius, {0, 0, 0, 0}, th::kCyan, 6);
     border->RaycastTarget(false);
     border->sceneObject().SetActive(false);
     choice->borders.emplace_back(&border->sceneObject());
     choice->indices.push_back(item.index);
 
-    kit::Clickable(c);
+    look::Clickable(c);
     auto* select = c->AddComponent<SelectItem>();
     select->index = item.index;
     select->text = text;
-    kit::OnClick(c, select, &SelectItem::Select);
-    kit::OnClick(c, choice, kChoose[i]);
+    look::OnClick(c, select, &SelectItem::Select);
+    look::OnClick(c, choice, kChoose[i]);
   }
 
   NativeAdParts ad = BuildNativeAdCard("Native Ad", canvas, &CardBox, true);
   AttachNativeAdView(ad);
   ShowWhenFilled(ad);
 
-  host::SceneObject* next = kit::PrimaryButton("Continue Button", canvas, "CONTINUE", kit::Spot([](const kit::Frame& f) {
-                                                 const float bottom = f.safe.Bottom() - kit::BannerStrip(f) - 40;
+  host::SceneObject* next = look::PrimaryButton("Continue Button", canvas, "CONTINUE", look::Spot([](const look::Frame& f) {
+                                                 const float bottom = f.safe.Bottom() - look::BannerStrip(f) - 40;
                                                  if (f.Landscape()) {
-                                                   const kit::Box s = SideColumn(f);
-                                                   return kit::Box{s.x, bottom - 144, s.w, 144};
+                                                   const look::Box s = SideColumn(f);
+                                                   return look::Box{s.x, bottom - 144, s.w, 144};
                                                  }
-                                                 const kit::Box c = kit::Column(f);
-                                                 return kit::Box{c.x + 48, bottom - 144, c.w - 96, 144};
-                                               }));
+                                                 const look::Box c = look::Column(f);
+                                                 return look::Box{c.x + 48, bottom - 144, c.w - 96, 144};
+                                                }));
   auto* loader = next->AddComponent<NLoadLevel>();
   loader->levelName = kScanScene;
   loader->loadDelay = SceneFade::kSeconds;  // the fade-out's length
-  kit::OnClick(next, loader, &NLoadLevel::LoadLevel);
+  look::OnClick(next, loader, &NLoadLevel::LoadLevel);
   FadeOutOnClick(next);
 
   host::SceneObject* screen = host.CreateObject("Select Scene");

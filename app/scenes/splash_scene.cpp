@@ -16,29 +16,28 @@ namespace th = scenes::theme;
 void BuildSplashScene() {
   SceneBase base = BuildSceneBase(false);
   host::SceneObject* canvas = base.front;
-  ui::Image* ground = kit::Fill("Splash Ground", canvas)->AddComponent<ui::Image>();
+  ui::Image* ground = look::Fill("Splash Ground", canvas)->AddComponent<ui::Image>();
   ground->RaycastTarget(false);
   host::Ref<ui::Image> groundRef = ground;
-  kit::OnLayout(&ground->sceneObject(), [groundRef](const kit::Frame&) {
+  look::OnLayout(&ground->sceneObject(), [groundRef](const look::Frame&) {
     const host::ScreenInfo& screen = host::Host::Instance().Screen();
     if (ui::Image* g = groundRef.Get())
-      g->SetTexture(std::const_pointer_cast<ui::Texture>(
-          render::RadialGradientTexture(screen.width, screen.height, th::kSplashCentre, th::kGround)));
+      g->SetTexture(render::RadialGradientTexture(screen.width, screen.height, th::kSplashCentre, th::kGround));
   });
 
   // The same content in the middle of either shape.
-  host::SceneObject* middle = kit::Node("Splash Middle", canvas, kit::Spot([](const kit::Frame& f) {
-                                          return kit::Box{(f.width - th::kCanvasWidth) / 2, (f.height - 900) / 2,
-                                                          th::kCanvasWidth, 900};
-                                        }));
-  kit::Glow("App Mark Glow", middle, kit::Box{360, 140, 360, 360}, 80);
-  kit::Picture("App Mark", middle, kit::Box{360, 140, 360, 360}, Pictures::Get("app_mark"));
-  kit::TextStyle title{th::kTitleSize, th::kCyan, ui::FontStyle::Bold};
-  kit::Label("App Name", middle, kit::Box{0, 548, th::kCanvasWidth, 88}, "X-RAY SCANNER", title, 1);
-  kit::TextStyle caption{th::kCaptionSize, th::kSecondary};
-  kit::Label("App Caption", middle, kit::Box{0, 640, th::kCanvasWidth, 48}, "prank X-ray camera", caption, 1);
-  ui::Image* track = kit::Rect("Loading Track", middle, kit::Box{420, 888, 240, 6}, th::kRaised);
-  ui::Image* segment = kit::Rect("Loading Segment", &track->sceneObject(), kit::Box{0, 0, 80, 6}, th::kCyan);
+  host::SceneObject* middle = look::Node("Splash Middle", canvas, look::Spot([](const look::Frame& f) {
+                                          return look::Box{(f.width - th::kCanvasWidth) / 2, (f.height - 900) / 2,
+                                                           th::kCanvasWidth, 900};
+                                         }));
+  look::Glow("App Mark Glow", middle, look::Box{360, 140, 360, 360}, 80);
+  look::Picture("App Mark", middle, look::Box{360, 140, 360, 360}, Pictures::Get("app_mark"));
+  look::TextStyle title{th::kTitleSize, th::kCyan, ui::FontStyle::Bold};
+  look::Label("App Name", middle, look::Box{0, 548, th::kCanvasWidth, 88}, "X-RAY SCANNER", title, 1);
+  look::TextStyle caption{th::kCaptionSize, th::kSecondary};
+  look::Label("App Caption", middle, look::Box{0, 640, th::kCanvasWidth, 48}, "prank X-ray camera", caption, 1);
+  ui::Image* track = look::Rect("Loading Track", middle, look::Box{420, 888, 240, 6}, th::kRaised);
+  ui::Image* segment = look::Rect("Loading Segment", &track->sceneObject(), look::Box{0, 0, 80, 6}, th::kCyan);
   auto* bar = track->sceneObject().AddComponent<LoadingBar>();
   bar->segment = &segment->rectTransform();
 

@@ -184,8 +184,8 @@ void AttachXrayFit(host::SceneObject& controllerObject, host::SceneObject* scanB
   o->SetActive(false);
   auto* fit = controllerObject.AddComponent<XrayFit>();
   fit->overlay = view;
-  if (scanButton) kit::OnClick(scanButton, fit, &XrayFit::OnScan);
-  if (againButton) kit::OnClick(againButton, fit, &XrayFit::OnAgain);
+  if (scanButton) look::OnClick(scanButton, fit, &XrayFit::OnScan);
+  if (againButton) look::OnClick(againButton, fit, &XrayFit::OnAgain);
 }
 
 }  // namespace scenes

@@ -23,7 +23,7 @@ class GameController : public host::Behaviour {
   host::Ref<host::SceneObject> buttonScan;
   host::Ref<host::SceneObject> allButton;  // save, share, scan again, shown and hidden as one
   host::Ref<ui::Text> ziraText;
-  std::vector<std::shared_ptr<ui::Texture>> ziraList;  // the items' X-ray pictures (scene content)
+  std::vector<std::shared_ptr<const ui::Texture>> ziraList;  // the items' X-ray pictures (scene content)
   host::Ref<ui::Image> zira;
   host::Ref<ui::ImageView> rawImageCamera;
   int index = 0;

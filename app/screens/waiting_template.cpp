@@ -7,6 +7,9 @@
 
 #include "platform/host/host.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/kit/layout_kit.h"
+#include "platform/ui/layout_pass.h"
+#include "platform/ui/screen_shape.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/texture.h"
@@ -18,7 +21,7 @@ constexpr float kSpinnerSize = 176;  // canvas units
 constexpr int kSpinnerPixels = 256;
 
 // A three-quarter ring in cyan whose tail fades out, anti-aliased on every edge.
-std::shared_ptr<ui::Texture> SpinnerPicture() {
+const std::shared_ptr<const ui::Texture>& SpinnerPicture() {
   static const std::shared_ptr<const ui::Texture> made = [] {
     const int n = kSpinnerPixels;
     auto t = std::make_shared<ui::Texture>(n, n);
@@ -44,8 +47,13 @@ std::shared_ptr<ui::Texture> SpinnerPicture() {
     t->MarkChanged();
     return std::shared_ptr<const ui::Texture>(std::move(t));
   }();
-  // Images hold writable textures; every overlay gets its own copy of the one picture.
-  return std::make_shared<ui::Texture>(*made);
+  return made;
+}
+
+// The spinner's box: centred in the safe area, the same size in units in either shape.
+ui::Box SpinnerBox(const ui::Frame& f) {
+  return {f.safe.x + (f.safe.w - kSpinnerSize) / 2, f.safe.y + (f.safe.h - kSpinnerSize) / 2, kSpinnerSize,
+          kSpinnerSize};
 }
 
 host::SceneObject* BuildWaiting() {
@@ -55,23 +63,19 @@ host::SceneObject* BuildWaiting() {
   rect->AnchorMin({0, 0});
   rect->AnchorMax({1, 1});
   rect->SizeDelta({0, 0});
+  // The canvas NWaiting adds is scaled by the one rule of every screen, and lays out again
+  // when the screen changes.
   auto* scaler = root->AddComponent<ui::CanvasScaler>();
-  scaler->ReferenceResolution({scenes::theme::kCanvasWidth, scenes::theme::kCanvasHeight});
-  scaler->MatchWidthOrHeight(0);
+  scaler->UiScaleMode(ui::CanvasScaler::ScaleMode::ScaleWithScreenShape);
+  scaler->ReferenceResolution(ui::kPortraitReference);
+  root->AddComponent<ui::LayoutPass>();
 
-  host::SceneObject* scrim = h.CreateObject("Scrim");
-  scrim->SetParent(root);
-  auto* scrimRect = scrim->AddComponent<ui::RectTransform>();
-  scrimRect->AnchorMin({0, 0});
-  scrimRect->AnchorMax({1, 1});
-  scrimRect->SizeDelta({0, 0});
   const host::Color32 g = scenes::theme::kGround;
-  scrim->AddComponent<ui::Image>()->Color({g.r / 255.0f, g.g / 255.0f, g.b / 255.0f, 0.6f});
+  ui::kit::Fill("Scrim", root)->AddComponent<ui::Image>()->Color({g.r / 255.0f, g.g / 255.0f, g.b / 255.0f, 0.6f});
 
-  host::SceneObject* spinner = h.CreateObject("Spinner");
-  spinner->SetParent(root);
-  auto* spinnerRect = spinner->AddComponent<ui::RectTransform>();
-  spinnerRect->SizeDelta({kSpinnerSize, kSpinnerSize});
+  // The spinner fills a holder placed by the layout, so it turns about its centre.
+  host::SceneObject* holder = ui::kit::Node("Spinner Holder", root, ui::kit::Spot(&SpinnerBox));
+  host::SceneObject* spinner = ui::kit::Fill("Spinner", holder);
   auto* image = spinner->AddComponent<ui::Image>();
   image->SetTexture(SpinnerPicture());
   image->RaycastTarget(false);

@@ -25,10 +25,6 @@ host::Ref<FullScreenAdView> g_active;
 
 constexpr Vector2 kTop{0.5f, 1}, kTopLeft{0, 1}, kTopRight{1, 1}, kBottom{0.5f, 0}, kCentre{0.5f, 0.5f};
 
-std::shared_ptr<ui::Texture> Mutable(const std::shared_ptr<const ui::Texture>& t) {
-  return std::const_pointer_cast<ui::Texture>(t);
-}
-
 // Screen size in canvas units of an overlay canvas.
 float CanvasHeight() {
   return static_cast<float>(host::Host::Instance().Screen().height) * kit::UnitsPerPixel();
@@ -133,7 +129,7 @@ void FullScreenAdView::BuildVideo(host::SceneObject* root) {
   const float picW = wide ? std::min(w, (h - 20) * 16 / 9) : 1080.0f;
   const float picY = wide ? 0 : h * 0.12f;
   auto* picture = kit::Node("Picture", root, kit::At(kCentre, {0, picY}, {picW, picW * 9.0f / 16}))->AddComponent<ui::ImageView>();
-  picture->SetTexture(Mutable(ad.image));
+  picture->SetTexture(ad.image);
   picture_ = picture;
   for (int i = 0; i < 3; ++i) {
     auto* light = kit::Picture("Light", root, kit::At(kCentre, {0, 0}, {220, 220}),

@@ -16,8 +16,8 @@ class UnifiedNativeAd {
  public:
   explicit UnifiedNativeAd(const HouseAd& creative) : creative_(&creative) {}
 
-  std::shared_ptr<ui::Texture> GetIconTexture() const;
-  std::vector<std::shared_ptr<ui::Texture>> GetImageTextures() const;
+  std::shared_ptr<const ui::Texture> GetIconTexture() const;
+  std::vector<std::shared_ptr<const ui::Texture>> GetImageTextures() const;
   std::string GetCallToActionText() const { return creative_->callToAction; }
   std::string GetHeadlineText() const { return creative_->headline; }
   std::string GetBodyText() const { return creative_->body; }

@@ -12,15 +12,6 @@
 #include "platform/ui/text_fit.h"
 
 namespace ads::kit {
-namespace {
-
-std::shared_ptr<ui::Texture> Mutable(std::shared_ptr<const ui::Texture> t) {
-  // Images take a mutable texture but only ever read it; the shared pictures stay unchanged.
-  return std::const_pointer_cast<ui::Texture>(std::move(t));
-}
-
-}  // namespace
-
 host::SceneObject* MakeOverlayCanvas(const std::string& name, int sortingOrder) {
   return ui::kit::MakeCanvas(name, ui::Canvas::RenderMode::ScreenSpaceOverlay, sortingOrder, true);
 }
@@ -46,7 +37,7 @@ host::SceneObject* Node(const std::string& name, host::SceneObject* parent, cons
 ui::Image* Picture(const std::string& name, host::SceneObject* parent, const Place& place,
                    std::shared_ptr<const ui::Texture> texture, host::Color32 tint) {
   auto* image = Node(name, parent, place)->AddComponent<ui::Image>();
-  if (texture) image->SetTexture(Mutable(std::move(texture)));
+  if (texture) image->SetTexture(std::move(texture));
   image->Color(host::ToColor(tint));
   return image;
 }
@@ -91,7 +82,7 @@ ui::Image* Panel(const std::string& name, host::SceneObject* parent, const Place
     const int w = f.Px(size.x), h = f.Px(size.y);
     if (const auto& have = img->GetTexture(); have && have->Width() == w && have->Height() == h) return;
     style.borderWidth = borderWidth * f.scale;
-    img->SetTexture(Mutable(render::RoundedRectTexture(w, h, std::min(radius * f.scale, std::min(w, h) / 2.0f), style)));
+    img->SetTexture(render::RoundedRectTexture(w, h, std::min(radius * f.scale, std::min(w, h) / 2.0f), style));
   });
   return image;
 }

@@ -94,13 +94,12 @@ void CaptureQueue::Run(const std::shared_ptr<State>& state) {
 }
 
 void CaptureQueue::Deliver() {
+  std::unique_lock lock(state_->mutex);
+  // Runs every frame: an empty deque is not free to make, so look before making the batch.
+  if (state_->finished.empty()) return;
   std::deque<Finished> batch;
-  {
-    std::lock_guard lock(state_->mutex);
-    // Runs every frame: an empty deque is not free to make, so look first.
-    if (state_->finished.empty()) return;
-    batch.swap(state_->finished);
-  }
+  batch.swap(state_->finished);
+  lock.unlock();
   // Re-entrancy: the batch is taken out first. A completion may submit (delivered on a later
   // call), deliver or wait (those see only newer results) or abandon (the rest of this batch is
   // then dropped); one that throws is logged and the others still run.

@@ -50,11 +50,6 @@ float EaseOut(float t) {
   return 1 - u * u * u;
 }
 
-// A plain copy of a shared shape picture: the UI's images hold textures they may change.
-std::shared_ptr<ui::Texture> Own(const std::shared_ptr<const ui::Texture>& texture) {
-  return texture ? std::make_shared<ui::Texture>(*texture) : nullptr;
-}
-
 // The picture shrunk to `height` rows by averaging boxes of pixels, so that the thumbnail does
 // not shimmer as a point-sampled screen of 2340 rows would.
 std::shared_ptr<ui::Texture> Thumbnail(const ui::Texture& picture, int height) {
@@ -99,7 +94,7 @@ ui::RectTransform* Place(host::SceneObject* o, Vector2 anchor, Vector2 offset, V
 }
 
 ui::Image* Picture(const char* name, host::SceneObject* parent, Vector2 anchor, Vector2 offset, Vector2 size,
-                   std::shared_ptr<ui::Texture> texture, host::Color tint = host::Color::White()) {
+                   std::shared_ptr<const ui::Texture> texture, host::Color tint = host::Color::White()) {
   host::SceneObject* o = Child(name, parent);
   Place(o, anchor, offset, size);
   auto* image = o->AddComponent<ui::Image>();
@@ -166,25 +161,28 @@ void BuildPanel(host::SceneObject* panel, ShareSheetView* view, const std::strin
   surface.corners = frame.Landscape() ? 0xF : 0x3;  // a dialog has four round corners, a sheet the top two
   auto* back = panel->GetComponent<ui::Image>();
   if (!back) back = panel->AddComponent<ui::Image>();
-  back->SetTexture(Own(render::RoundedRectTexture(frame.Px(width), frame.Px(height), 40 * frame.scale, surface)));
+  back->SetTexture(render::RoundedRectTexture(frame.Px(width), frame.Px(height), 40 * frame.scale, surface));
   // The panel catches hits itself, so a tap on it does not reach the scrim and close the sheet.
   back->RaycastTarget(true);
 
   render::ShapeStyle handle;
   handle.fill = theme.disabled;
-  Picture("Handle", panel, {0.5f, 1}, {0, -29}, {120, 10}, Own(render::RoundedRectTexture(120, 10, 5, handle)));
+  Picture("Handle", panel, {0.5f, 1}, {0, -29}, {120, 10}, render::RoundedRectTexture(120, 10, 5, handle));
 
   // The thumbnail, with the file's name beside it.
   float thumbWidth = 0;
-  std::string error;
-  if (const std::optional<ui::Texture> picture = render::LoadImageFile(file, &error)) {
-    if (std::shared_ptr<ui::Texture> thumb = Thumbnail(*picture, static_cast<int>(kThumbHeight))) {
-      thumbWidth = std::min(kThumbHeight * thumb->Width() / thumb->Height(), 420.0f);
-      Picture("Thumbnail", panel, {0, 1}, {left + theme.margin + thumbWidth / 2, -64 - kThumbHeight / 2},
-              {thumbWidth, kThumbHeight}, std::move(thumb));
-    }
-  } else {
-    host::Log("Share sheet: no thumbnail: " + error);
+  if (!view->thumbnailRead) {
+    view->thumbnailRead = true;
+    std::string error;
+    if (const std::optional<ui::Texture> picture = render::LoadImageFile(file, &error))
+      view->thumbnail = Thumbnail(*picture, static_cast<int>(kThumbHeight));
+    else
+      host::Log("Share sheet: no thumbnail: " + error);
+  }
+  if (const std::shared_ptr<const ui::Texture>& thumb = view->thumbnail) {
+    thumbWidth = std::min(kThumbHeight * thumb->Width() / thumb->Height(), 420.0f);
+    Picture("Thumbnail", panel, {0, 1}, {left + theme.margin + thumbWidth / 2, -64 - kThumbHeight / 2},
+            {thumbWidth, kThumbHeight}, thumb);
   }
   const float textLeft = left + theme.margin + (thumbWidth > 0 ? thumbWidth + theme.gap : 0);
   const float textWidth = left + columnWidth - textLeft - theme.margin;
@@ -203,8 +201,8 @@ void BuildPanel(host::SceneObject* panel, ShareSheetView* view, const std::strin
     const Target& t = kTargets[i];
     const float x = left + theme.margin + kTargetWidth * (static_cast<float>(i) + 0.5f);
     host::SceneObject* target = Tappable(t.name, panel, {0, 1}, {x, -450}, {kTargetWidth, 236}, view, t.action);
-    Picture("Circle", target, {0.5f, 1}, {0, -72}, {144, 144}, Own(circle));
-    Picture("Icon", target, {0.5f, 1}, {0, -72}, {72, 72}, Own(render::SymbolicIcon(t.icon, theme.text)));
+    Picture("Circle", target, {0.5f, 1}, {0, -72}, {144, 144}, circle);
+    Picture("Icon", target, {0.5f, 1}, {0, -72}, {72, 72}, render::SymbolicIcon(t.icon, theme.text));
     Label("Caption", target, {0.5f, 0}, {0, 36}, {kTargetWidth, 48}, t.caption, theme.captionSize,
           theme.secondary, ui::FontStyle::Normal);
   }

@@ -11,6 +11,7 @@
 namespace ui {
 class RectTransform;
 class Image;
+class Texture;
 }  // namespace ui
 
 namespace capture {
@@ -46,6 +47,10 @@ class ShareSheetView : public host::Behaviour {
   float panelHeight = 0;
   float shown = 0;  // seconds since the sheet opened
   float rest = 0;   // where the panel comes to rest (its anchored height)
+  // The picture's thumbnail, read once when the sheet first lays out: a new screen size lays
+  // the panel out again without decoding the file anew.
+  std::shared_ptr<const ui::Texture> thumbnail;
+  bool thumbnailRead = false;
 
   // Puts the panel where the slide has it now.
   void Slide();

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,12 +13,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <vector>
 
 #include "platform/host/atomic_file.h"
 #include "platform/host/log.h"
 #include "platform/host/prefs_text.h"
 #include "platform/host/regular_file.h"
+#include "platform/host/user_dirs.h"
 
 namespace host {
 namespace {
@@ -48,19 +47,6 @@ bool IsValidUtf8(std::string_view text) {
 const char* NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
-}
-
-fs::path HomeFolder() {
-  if (const char* home = NonEmptyEnv("HOME"); home && fs::path(home).is_absolute()) return home;
-  long size = sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  while (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE) {
-    buffer.resize(buffer.size() * 2);
-  }
-  if (found && found->pw_dir && fs::path(found->pw_dir).is_absolute()) return found->pw_dir;
-  return {};
 }
 
 // Drops a trailing separator so that parent_path() walks up one folder at a time.
@@ -127,10 +113,12 @@ const char* AbsoluteEnv(const char* name) {
 
 fs::path DefaultPrefsFolder() {
   if (const char* dir = AbsoluteEnv("XRAY_PREFS_DIR")) return dir;
-  if (const char* config = AbsoluteEnv("XDG_CONFIG_HOME")) return fs::path(config) / "xray-scanner";
+  const std::string& app = AppFolderName();
+  if (app.empty()) return {};
+  if (const char* config = AbsoluteEnv("XDG_CONFIG_HOME")) return fs::path(config) / app;
   fs::path home = HomeFolder();
   if (home.empty()) return {};
-  return home / ".config" / "xray-scanner";
+  return home / ".config" / app;
 }
 
 JsonFilePrefStore::JsonFilePrefStore(fs::path folder, Now now)

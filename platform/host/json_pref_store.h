@@ -11,9 +11,10 @@
 
 namespace host {
 
-// Where preferences live: $XRAY_PREFS_DIR, else $XDG_CONFIG_HOME/xray-scanner, else
-// ~/.config/xray-scanner; a variable that is empty or not an absolute path is passed over (a
-// relative one with a log line). Empty when no home folder can be found.
+// Where preferences live: $XRAY_PREFS_DIR, else $XDG_CONFIG_HOME/<app folder>, else
+// ~/.config/<app folder> (host::AppFolderName); a variable that is empty or not an absolute path
+// is passed over (a relative one with a log line). Empty when no home folder can be found or no
+// app folder name is set.
 std::filesystem::path DefaultPrefsFolder();
 
 // Preferences in "prefs.json" in one folder: a flat JSON object, ints as numbers, strings as

@@ -54,7 +54,22 @@ std::optional<std::string> Unquote(std::string_view v) {
   return std::nullopt;  // no closing quote
 }
 
+std::string& AppFolderNameValue() {
+  static std::string name;
+  return name;
+}
+
 }  // namespace
+
+bool SetAppFolderName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    return false;
+  }
+  AppFolderNameValue() = std::string(name);
+  return true;
+}
+
+const std::string& AppFolderName() { return AppFolderNameValue(); }
 
 EnvLookup ProcessEnvironment() {
   return [](const char* name) -> const char* { return std::getenv(name); };
@@ -122,10 +137,12 @@ fs::path PicturesFolder(const EnvLookup& env) {
 }
 
 fs::path AppCacheFolder(const EnvLookup& env) {
-  if (const auto c = AbsoluteEnv(env, "XDG_CACHE_HOME")) return *c / "xray-scanner";
+  const std::string& app = AppFolderName();
+  if (app.empty()) return {};
+  if (const auto c = AbsoluteEnv(env, "XDG_CACHE_HOME")) return *c / app;
   const fs::path home = HomeFolder(env);
   if (home.empty()) return {};
-  return home / ".cache" / "xray-scanner";
+  return home / ".cache" / app;
 }
 
 }  // namespace host

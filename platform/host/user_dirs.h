@@ -25,8 +25,17 @@ std::filesystem::path HomeFolder(const EnvLookup& env = ProcessEnvironment());
 // ~/.config/user-dirs.dirs), else ~/Pictures. Empty when no home folder can be found.
 std::filesystem::path PicturesFolder(const EnvLookup& env = ProcessEnvironment());
 
-// The app's cache folder: $XDG_CACHE_HOME/xray-scanner when that is absolute, else
-// ~/.cache/xray-scanner. Not created here. Empty when no home folder can be found.
+// The name of the app's own folder under the user's config, cache and state folders, handed in
+// by the program at start-up before anything reads it. A single path component: an empty name,
+// "." or "..", or one holding '/' or a NUL is refused (false) and the name is kept. Until one is
+// set no app folder is known, and the folders below are empty. Kept across test resets: it is
+// the program's identity, not state.
+bool SetAppFolderName(std::string_view name);
+const std::string& AppFolderName();
+
+// The app's cache folder: $XDG_CACHE_HOME/<app folder> when that is absolute, else
+// ~/.cache/<app folder>. Not created here. Empty when no home folder can be found or no app
+// folder name is set.
 std::filesystem::path AppCacheFolder(const EnvLookup& env = ProcessEnvironment());
 
 }  // namespace host

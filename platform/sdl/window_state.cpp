@@ -74,6 +74,8 @@ bool ReadSmallFile(const std::filesystem::path& path, std::string& text, std::st
 }  // namespace
 
 std::filesystem::path WindowStatePath(const host::EnvLookup& env) {
+  const std::string& app = host::AppFolderName();
+  if (app.empty()) return {};
   const char* state = env("XDG_STATE_HOME");
   std::filesystem::path base;
   if (state && std::filesystem::path(state).is_absolute()) {
@@ -83,7 +85,7 @@ std::filesystem::path WindowStatePath(const host::EnvLookup& env) {
     if (home.empty()) return {};
     base = home / ".local" / "state";
   }
-  return base / "xray-scanner" / "window.json";
+  return base / app / "window.json";
 }
 
 std::string WindowStateText(const WindowState& s) {

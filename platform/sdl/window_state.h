@@ -15,8 +15,9 @@ struct WindowState {
   bool operator==(const WindowState&) const = default;
 };
 
-// $XDG_STATE_HOME/xray-scanner/window.json when that is absolute, else
-// ~/.local/state/xray-scanner/window.json. Empty when no home folder can be found.
+// $XDG_STATE_HOME/<app folder>/window.json when that is absolute, else
+// ~/.local/state/<app folder>/window.json (host::AppFolderName). Empty when no home folder can
+// be found or no app folder name is set.
 std::filesystem::path WindowStatePath(const host::EnvLookup& env = host::ProcessEnvironment());
 
 // The text of the file, and back. Parsing gives none, with the reason in `error`, for anything

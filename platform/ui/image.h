@@ -12,15 +12,15 @@ class Image : public Graphic {
 
   Image() = default;
 
-  const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
-  void SetTexture(std::shared_ptr<Texture> texture) {
+  const std::shared_ptr<const Texture>& GetTexture() const { return texture_; }
+  void SetTexture(std::shared_ptr<const Texture> texture) {
     texture_ = std::move(texture);
     SetVerticesDirty();
   }
   std::shared_ptr<const Texture> MainTexture() const override { return texture_; }
 
  private:
-  std::shared_ptr<Texture> texture_;
+  std::shared_ptr<const Texture> texture_;
 };
 
 }  // namespace ui

@@ -14,8 +14,8 @@ class ImageView : public Graphic {
 
   ImageView() = default;
 
-  const std::shared_ptr<Texture>& GetTexture() const { return texture_; }
-  void SetTexture(std::shared_ptr<Texture> texture) {
+  const std::shared_ptr<const Texture>& GetTexture() const { return texture_; }
+  void SetTexture(std::shared_ptr<const Texture> texture) {
     texture_ = std::move(texture);
     SetVerticesDirty();
   }
@@ -33,7 +33,7 @@ class ImageView : public Graphic {
   }
 
  private:
-  std::shared_ptr<Texture> texture_;
+  std::shared_ptr<const Texture> texture_;
   host::Rect uvRect_{0, 0, 1, 1};
 };
 

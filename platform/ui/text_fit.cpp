@@ -102,6 +102,15 @@ std::string TextFit::Fit(const Text& label, const std::string& text, host::Vecto
   return out;
 }
 
+const TextFit::Remembered* TextFit::Recall(const Text& label, host::Vector2 size) const {
+  for (const Remembered& r : recent_)
+    if (r.size.x == size.x && r.size.y == size.y && r.fontSize == label.FontSize() && r.maxLines == maxLines &&
+        r.lineSpacing == label.LineSpacing() && r.style == label.Style() && r.source == source_ &&
+        r.font == label.FontName())
+      return &r;
+  return nullptr;
+}
+
 void TextFit::Refit() {
   Text* label = sceneObject().GetComponent<Text>();
   if (!label) return;
@@ -109,7 +118,21 @@ void TextFit::Refit() {
   const bool written = !fittedOnce_ || label->Content() != fitted_;
   if (!written && size.x == fittedSize_.x && size.y == fittedSize_.y) return;
   if (written) source_ = label->Content();
-  fitted_ = Fit(*label, source_, size, maxLines);
+  if (const Remembered* r = Recall(*label, size)) {
+    fitted_ = r->fitted;
+  } else {
+    fitted_ = Fit(*label, source_, size, maxLines);
+    Remembered& slot = recent_[nextRecent_];
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    slot.source = source_;
+    slot.fitted = fitted_;
+    slot.font = label->FontName();
+    slot.size = size;
+    slot.fontSize = label->FontSize();
+    slot.maxLines = maxLines;
+    slot.lineSpacing = label->LineSpacing();
+    slot.style = label->Style();
+  }
   fittedSize_ = size;
   fittedOnce_ = true;
   label->Content(fitted_);

@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstddef>
 #include <string>
 
 #include "platform/host/component.h"
@@ -10,7 +12,9 @@ namespace ui {
 // Keeps a text inside its box, measured with the installed text layout: whatever another
 // component writes (an ad's headline), it is broken at spaces into the lines the box holds (at
 // most MaxLines, 0 for no limit beyond the box) and the last line that fits is cut with an
-// ellipsis. The text as written is kept, so a box that grows shows more of it again.
+// ellipsis. The text as written is kept, so a box that grows shows more of it again. The last
+// few fits are remembered, so a label that cycles through a few texts (a "LOADING..." whose
+// dots come and go) is measured once per text, not on every change.
 class TextFit : public host::Behaviour {
   HOST_COMPONENT_NO_METHODS(TextFit, host::Behaviour)
 
@@ -29,10 +33,22 @@ class TextFit : public host::Behaviour {
   static host::Vector2 Measure(const Text& label, const std::string& text);
 
  private:
+  // A fit as it was made: the text as written, the box and the font it was fitted for.
+  struct Remembered {
+    std::string source, fitted, font;
+    host::Vector2 size{-1, -1};
+    int fontSize = 0, maxLines = 0;
+    float lineSpacing = 0;
+    FontStyle style = FontStyle::Normal;
+  };
+  const Remembered* Recall(const Text& label, host::Vector2 size) const;
+
   std::string source_;
   std::string fitted_;  // what this wrote last
   host::Vector2 fittedSize_{-1, -1};
   bool fittedOnce_ = false;
+  std::array<Remembered, 4> recent_;
+  std::size_t nextRecent_ = 0;
 };
 
 }  // namespace ui

@@ -14,11 +14,6 @@
 namespace ui::kit {
 namespace {
 
-std::shared_ptr<ui::Texture> Mutable(std::shared_ptr<const ui::Texture> t) {
-  // Shared pictures are never written through an image; the image only keeps them alive.
-  return std::const_pointer_cast<ui::Texture>(std::move(t));
-}
-
 Placement& PlacementOf(host::SceneObject* o) {
   auto* p = o->GetComponent<Placement>();
   return p ? *p : *o->AddComponent<Placement>();
@@ -35,7 +30,7 @@ void RedrawWhenResized(ui::Image* image, float radius, render::ShapeStyle style,
     const auto& have = img->GetTexture();
     if (have && have->Width() == w && have->Height() == h) return;
     style.borderWidth = borderUnits * f.scale;
-    img->SetTexture(Mutable(render::RoundedRectTexture(w, h, std::min(radius * f.scale, std::min(w, h) / 2.0f), style)));
+    img->SetTexture(render::RoundedRectTexture(w, h, std::min(radius * f.scale, std::min(w, h) / 2.0f), style));
   });
 }
 
@@ -102,7 +97,7 @@ ui::Image* Rect(const std::string& name, host::SceneObject* parent, Spot spot, h
 ui::Image* Picture(const std::string& name, host::SceneObject* parent, Spot spot,
                    std::shared_ptr<const ui::Texture> picture, host::Color32 tint) {
   auto* image = Node(name, parent, std::move(spot))->AddComponent<ui::Image>();
-  if (picture) image->SetTexture(Mutable(std::move(picture)));
+  if (picture) image->SetTexture(std::move(picture));
   image->Color(host::ToColor(tint));
   return image;
 }
@@ -135,7 +130,7 @@ ui::Image* Glow(const std::string& name, host::SceneObject* parent, Spot spot, f
     const int w = f.Px(size.x - 2 * spread), h = f.Px(size.y - 2 * spread);
     const auto& have = img->GetTexture();
     if (have && have->Width() == f.Px(size.x) && have->Height() == f.Px(size.y)) return;
-    img->SetTexture(Mutable(render::GlowTexture(w, h, radius * f.scale, spread * f.scale, CurrentStyle().glow)));
+    img->SetTexture(render::GlowTexture(w, h, radius * f.scale, spread * f.scale, CurrentStyle().glow));
   });
   return glow;
 }
@@ -152,7 +147,7 @@ ui::Image* Icon(const std::string& name, host::SceneObject* parent, const char* 
     const int themeSize = px > 64 ? 96 : (px > 48 ? 64 : (px > 32 ? 48 : 32));
     const auto& have = img->GetTexture();
     if (have && have->Width() == themeSize) return;
-    img->SetTexture(Mutable(render::SymbolicIcon(iconName.c_str(), tint, themeSize)));
+    img->SetTexture(render::SymbolicIcon(iconName.c_str(), tint, themeSize));
     // No theme: nothing rather than a white box.
     img->Color(img->GetTexture() ? host::Color{1, 1, 1, 1} : host::Color{0, 0, 0, 0});
   });

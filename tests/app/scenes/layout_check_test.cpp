@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "app/demo/widgets_demo.h"
 #include "app/scenes/app_scenes.h"
 #include "app/scenes/app_services.h"
 #include "app/scenes/items.h"
+#include "app/screens/n_waiting.h"
+#include "app/screens/waiting_template.h"
 #include "framework/audio/canary_template.h"
 #include "platform/ads/full_screen_ad_view.h"
 #include "platform/ads/house_ads.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout_frame.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "tests/support/host_fixture.h"
@@ -308,6 +312,50 @@ TEST_P(LayoutCheckTest, TheOverlaysFitTheScreen) {
   Run(0.4f);
   Expect("share sheet");
   sheet.Close();
+}
+
+// The widgets demo through its timeline, and the waiting overlay over it: the spinner centred in
+// the safe area at the size every other canvas gives its units, the scrim over the whole screen;
+// then the screen turned on its side while the overlay is up.
+TEST_P(LayoutCheckTest, TheWidgetsDemoAndTheWaitingOverlayFitTheScreen) {
+  RegisterWaitingTemplate();
+  H().RegisterScene("Widgets", [] { BuildWidgetsDemo(); });
+  H().LoadSceneNow("Widgets");
+  Run(1.0f);
+  ASSERT_NE(H().Find("Popup Text"), nullptr);
+  ASSERT_FALSE(H().Find("Popup Text")->GetComponent<ui::Text>()->Content().empty()) << "the pop-up is shown";
+  Expect("widgets demo, pop-up");
+  Run(4.5f);
+  Expect("widgets demo, waiting");
+
+  host::SceneObject* spinner = H().Find("Spinner");
+  host::SceneObject* holder = H().Find("Spinner Holder");  // the box it turns in
+  host::SceneObject* scrim = H().Find("Scrim");
+  ASSERT_NE(spinner, nullptr);
+  ASSERT_NE(holder, nullptr);
+  ASSERT_NE(scrim, nullptr);
+  ASSERT_TRUE(spinner->ActiveInHierarchy()) << "the overlay is shown";
+  auto expectOverlayFits = [&](const char* where) {
+    SCOPED_TRACE(where);
+    const host::ScreenInfo& s = H().Screen();
+    const host::Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+    const host::Rect turn = ui::RectTransform::Of(*holder).ScreenRect();
+    EXPECT_TRUE(Inside(screen, ui::RectTransform::Of(*scrim).ScreenRect(), 1));
+    EXPECT_TRUE(Inside(turn, s.safeArea, 1));
+    EXPECT_NEAR(turn.x + turn.width / 2, s.safeArea.x + s.safeArea.width / 2, 1);
+    EXPECT_NEAR(turn.y + turn.height / 2, s.safeArea.y + s.safeArea.height / 2, 1);
+    EXPECT_NEAR(turn.width, 176 * ui::CurrentFrame().scale, 1) << "drawn at the units of the other canvases";
+  };
+  expectOverlayFits("as opened");
+
+  host::ScreenInfo turned = H().Screen();
+  std::swap(turned.width, turned.height);
+  turned.safeArea = {0, 0, static_cast<float>(turned.width), static_cast<float>(turned.height)};
+  H().SetScreen(turned);
+  Run(0.1f);
+  expectOverlayFits("turned");
+  Run(1.5f);
+  Expect("widgets demo, turned");
 }
 
 std::string ShapeName(const testing::TestParamInfo<Shape>& info) {

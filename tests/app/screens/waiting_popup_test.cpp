@@ -42,7 +42,8 @@ TEST_F(NWaitingTest, DeployMakesACameraSpaceOverlayCoveringTheScreen) {
   EXPECT_EQ(rect.Size().x, static_cast<float>(H().Screen().width));
   EXPECT_EQ(rect.Size().y, static_cast<float>(H().Screen().height));
   // The scrim catches hits; the spinner turns once a second.
-  host::SceneObject* spinner = overlay->Children().at(1);
+  host::SceneObject* spinner = H().Find("Spinner");
+  ASSERT_NE(spinner, nullptr);
   Step(0.25f);
   EXPECT_NEAR(spinner->transform().LocalEulerAngles().z, 270.0f, 1e-3f);
 }

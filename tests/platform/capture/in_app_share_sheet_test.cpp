@@ -190,6 +190,25 @@ TEST_F(SheetTest, ASceneLoadTakesTheSheetAway) {
   EXPECT_FALSE(sheet_->Close());
 }
 
+// A new screen size lays the panel out again from what the sheet read when it opened: the
+// picture is not decoded anew on every resize of the window (nor lost if it went meanwhile).
+TEST_F(SheetTest, ALayoutForANewScreenKeepsTheThumbnailItRead) {
+  Open();
+  ASSERT_NE(FindUnder(sheet_->Root(), "Thumbnail"), nullptr);
+  fs::remove(picture_);
+  host::ScreenInfo wider = H().Screen();
+  wider.width = 1170;
+  wider.height = 540;
+  wider.safeArea = {0, 0, 1170, 540};
+  H().SetScreen(wider);
+  Step(1.0f / 60, 2);
+  host::SceneObject* thumb = FindUnder(sheet_->Root(), "Thumbnail");
+  ASSERT_NE(thumb, nullptr);
+  const auto& texture = thumb->GetComponent<ui::Image>()->GetTexture();
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->GetPixel(60, 10), (Color32{255, 0, 0, 255}));
+}
+
 TEST_F(SheetTest, AMissingPictureStillGivesTheTargets) {
   fs::remove(picture_);
   Open();

@@ -8,6 +8,7 @@
 
 #include "platform/host/json_pref_store.h"
 #include "platform/host/log.h"
+#include "platform/host/user_dirs.h"
 #include "test_files.h"
 
 namespace {
@@ -26,22 +27,23 @@ struct FolderCase {
 
 const FolderCase kFolderCases[] = {
     {"XRAY_PREFS_DIR wins", "/srv/prefs", "/cfg", "/home/u", "/srv/prefs"},
-    {"empty XRAY_PREFS_DIR is ignored", "", "/cfg", "/home/u", "/cfg/xray-scanner"},
-    {"XDG_CONFIG_HOME", std::nullopt, "/cfg", "/home/u", "/cfg/xray-scanner"},
-    {"unset XDG_CONFIG_HOME", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/xray-scanner"},
-    {"empty XDG_CONFIG_HOME", std::nullopt, "", "/home/u", "/home/u/.config/xray-scanner"},
-    {"relative XRAY_PREFS_DIR", "prefs", "/cfg", "/home/u", "/cfg/xray-scanner", "XRAY_PREFS_DIR"},
-    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/xray-scanner", "XDG_CONFIG_HOME"},
-    {"unset HOME", std::nullopt, std::nullopt, std::nullopt, "~/.config/xray-scanner"},
-    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/xray-scanner",
+    {"empty XRAY_PREFS_DIR is ignored", "", "/cfg", "/home/u", "/cfg/some-app"},
+    {"XDG_CONFIG_HOME", std::nullopt, "/cfg", "/home/u", "/cfg/some-app"},
+    {"unset XDG_CONFIG_HOME", std::nullopt, std::nullopt, "/home/u", "/home/u/.config/some-app"},
+    {"empty XDG_CONFIG_HOME", std::nullopt, "", "/home/u", "/home/u/.config/some-app"},
+    {"relative XRAY_PREFS_DIR", "prefs", "/cfg", "/home/u", "/cfg/some-app", "XRAY_PREFS_DIR"},
+    {"relative XDG_CONFIG_HOME", std::nullopt, "cfg", "/home/u", "/home/u/.config/some-app", "XDG_CONFIG_HOME"},
+    {"unset HOME", std::nullopt, std::nullopt, std::nullopt, "~/.config/some-app"},
+    {"empty HOME, relative XDG_CONFIG_HOME", std::nullopt, "relative", "", "~/.config/some-app",
      "XDG_CONFIG_HOME"},
-    {"relative HOME", std::nullopt, std::nullopt, "home/u", "~/.config/xray-scanner"},
+    {"relative HOME", std::nullopt, std::nullopt, "home/u", "~/.config/some-app"},
 };
 
 TEST(DefaultPrefsFolder, FollowsTheEnvironmentAndFallsBack) {
   const std::string accountHome = AccountHome();
   ASSERT_FALSE(accountHome.empty());
   ASSERT_NE(accountHome, "/home/u");
+  ASSERT_TRUE(host::SetAppFolderName("some-app"));
   for (const FolderCase& c : kFolderCases) {
     SCOPED_TRACE(c.name);
     host_io_test::EnvGuard env;

@@ -112,14 +112,31 @@ TEST_F(UserFolders, ASettingsFileThatIsNotAFileIsPassedOverWithALine) {
 }
 
 TEST_F(UserFolders, CacheFolderFollowsXdgCacheHome) {
+  ASSERT_TRUE(host::SetAppFolderName("some-app"));
   env_["HOME"] = "/home/u";
-  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/home/u/.cache/xray-scanner"));
+  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/home/u/.cache/some-app"));
   env_["XDG_CACHE_HOME"] = "/var/cache/u";
-  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/var/cache/u/xray-scanner"));
+  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/var/cache/u/some-app"));
   env_["XDG_CACHE_HOME"] = "rel";
-  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/home/u/.cache/xray-scanner"));
+  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/home/u/.cache/some-app"));
   env_["XDG_CACHE_HOME"] = "";
-  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/home/u/.cache/xray-scanner"));
+  EXPECT_EQ(host::AppCacheFolder(Env()), fs::path("/home/u/.cache/some-app"));
+}
+
+// The name becomes one component of paths under the user's folders: anything that would climb
+// out of them or add a level is refused and the name set before stays.
+TEST(AppFolderName, TakesOnePathComponentOnly) {
+  ASSERT_TRUE(host::SetAppFolderName("kept-app"));
+  for (const std::string_view bad : {std::string_view(""), std::string_view("."), std::string_view(".."),
+                                     std::string_view("a/b"), std::string_view("/abs"),
+                                     std::string_view("nul\0x", 5)}) {
+    SCOPED_TRACE(std::string(bad));
+    EXPECT_FALSE(host::SetAppFolderName(bad));
+    EXPECT_EQ(host::AppFolderName(), "kept-app");
+  }
+  EXPECT_TRUE(host::SetAppFolderName("..dots.are.fine.."));
+  EXPECT_EQ(host::AppCacheFolder([](const char* k) { return std::string_view(k) == "HOME" ? "/h" : nullptr; }),
+            fs::path("/h/.cache/..dots.are.fine.."));
 }
 
 }  // namespace

@@ -65,10 +65,11 @@ TEST(WindowState, ThePathFollowsTheStateFolderOfTheDesktop) {
     fs::path want;
   };
   const Case cases[] = {
-      {{{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/xray-scanner/window.json"},
-      {{{"XDG_STATE_HOME", "relative"}, {"HOME", "/h"}}, "/h/.local/state/xray-scanner/window.json"},
-      {{{"HOME", "/h"}}, "/h/.local/state/xray-scanner/window.json"},
+      {{{"XDG_STATE_HOME", "/s"}, {"HOME", "/h"}}, "/s/some-app/window.json"},
+      {{{"XDG_STATE_HOME", "relative"}, {"HOME", "/h"}}, "/h/.local/state/some-app/window.json"},
+      {{{"HOME", "/h"}}, "/h/.local/state/some-app/window.json"},
   };
+  ASSERT_TRUE(host::SetAppFolderName("some-app"));
   for (const Case& c : cases) {
     const auto env = [&c](const char* name) -> const char* {
       const auto it = c.env.find(name);

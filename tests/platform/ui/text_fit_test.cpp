@@ -2,6 +2,7 @@
 
 #include "platform/host/host.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/text_fit.h"
 #include "tests/support/host_fixture.h"
 
@@ -61,6 +62,48 @@ TEST_F(TextFitTest, RefitsWhatAnotherComponentWritesAndWhenTheBoxChanges) {
   label->Content("fits");
   Step(0.1f);
   EXPECT_EQ(label->Content(), "fits");
+}
+
+int g_layouts = 0;
+void CountedLayout(const ui::TextLayoutInput& in, ui::TextLayoutOutput& out) {
+  ++g_layouts;
+  ui::EstimateTextLayout(in, out);
+}
+
+// A label cycling through a few texts is measured once per text: the fits are remembered by the
+// text, the box and the font, so a new box or font size is fitted anew.
+TEST_F(TextFitTest, ATextSeenBeforeIsNotMeasuredAgain) {
+  ui::Text::SetLayoutFunction(&CountedLayout);
+  host::SceneObject* o = H().CreateObject("Label");
+  auto& rt = *o->AddComponent<ui::RectTransform>();
+  rt.SizeDelta({60, 10});
+  auto* label = o->AddComponent<ui::Text>();
+  label->FontSize(10);
+  o->AddComponent<ui::TextFit>();
+  const char* const cycle[] = {"LOADING.", "LOADING..", "LOADING...", "LOADING...."};
+  const char* const fitted[] = {"LOADING.", "LOADING..", "LOADING.\u2026", "LOADING.\u2026"};
+  auto showAll = [&] {
+    for (std::size_t i = 0; i < std::size(cycle); ++i) {
+      label->Content(cycle[i]);
+      Step(0.1f);
+      EXPECT_EQ(label->Content(), fitted[i]) << cycle[i];
+    }
+  };
+  showAll();
+  ASSERT_GT(g_layouts, 0);
+  g_layouts = 0;
+  showAll();
+  EXPECT_EQ(g_layouts, 0) << "every text of the cycle was fitted before";
+
+  label->FontSize(5);
+  label->Content("LOADING...");
+  Step(0.1f);
+  EXPECT_EQ(label->Content(), "LOADING...") << "a smaller font holds it whole";
+  EXPECT_GT(g_layouts, 0);
+  rt.SizeDelta({20, 10});
+  Step(0.1f);
+  EXPECT_EQ(label->Content(), "LOADI\u2026") << "a narrower box is fitted anew";
+  ui::Text::SetLayoutFunction(nullptr);
 }
 
 }  // namespace
