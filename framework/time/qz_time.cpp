@@ -121,16 +121,19 @@ inline void QZTime::UpdateTimer(TimerRecord& r, const QZ::VoidDelegate& call) {
   if (r.currentRepeatCount == r.maxRepeatCount && r.isActive) RemoveTimerDirect(call);
 }
 
+void QZTime::TimerRecord::TakeFrom(const TimerPair& t) {
+  currentGapInSeconds = t.currentGapInSeconds;
+  maxGapInSeconds = t.maxGapInSeconds;
+  currentRepeatCount = t.currentRepeatCount;
+  maxRepeatCount = t.maxRepeatCount;
+  timeSpace = t.timeSpace;
+  isFrameUpdate = t.isFrameUpdate;
+  isActive = true;
+}
+
 void QZTime::Rearmed(const TimerPair& t) {
   if (!t.listed) return;
-  TimerRecord& r = timerRecords[t.record];
-  r.currentGapInSeconds = t.currentGapInSeconds;
-  r.maxGapInSeconds = t.maxGapInSeconds;
-  r.currentRepeatCount = t.currentRepeatCount;
-  r.maxRepeatCount = t.maxRepeatCount;
-  r.timeSpace = t.timeSpace;
-  r.isFrameUpdate = t.isFrameUpdate;
-  r.isActive = true;
+  timerRecords[t.record].TakeFrom(t);
   // Not the list's copy of the delegate: a walk may be running it. An equal delegate calls the
   // same method on the same target.
 }
@@ -158,13 +161,7 @@ void QZTime::ListTimers() {
     if (t.listed) {
       r = recordScratch[t.record];
     } else {
-      r.currentGapInSeconds = t.currentGapInSeconds;
-      r.maxGapInSeconds = t.maxGapInSeconds;
-      r.currentRepeatCount = t.currentRepeatCount;
-      r.maxRepeatCount = t.maxRepeatCount;
-      r.timeSpace = t.timeSpace;
-      r.isFrameUpdate = t.isFrameUpdate;
-      r.isActive = true;
+      r.TakeFrom(t);
     }
     r.slot = static_cast<std::uint32_t>(i);
     t.record = static_cast<std::uint32_t>(timerRecords.size());

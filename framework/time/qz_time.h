@@ -87,6 +87,9 @@ class QZTime : public host::Behaviour {
     std::uint8_t timeSpace = 0;
     bool isFrameUpdate = false;
     bool isActive = false;
+
+    // Takes the timing fields of the registry's entry (re-armed or newly listed); active.
+    void TakeFrom(const TimerPair& t);
   };
 
   class FlashPair {

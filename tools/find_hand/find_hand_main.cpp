@@ -28,11 +28,11 @@ struct Picture {
 
 std::optional<Picture> Load(const std::string& name, std::string& error) {
   if (name.starts_with("builtin:")) {
-    const std::string spec = name.substr(8);
-    const std::size_t at = spec.find('@');
+    const std::string frameName = name.substr(8);
+    const std::size_t at = frameName.find('@');
     try {
-      const unsigned long seed = std::stoul(spec.substr(0, at));
-      const double seconds = at == std::string::npos ? 1.0 : std::stod(spec.substr(at + 1));
+      const unsigned long seed = std::stoul(frameName.substr(0, at));
+      const double seconds = at == std::string::npos ? 1.0 : std::stod(frameName.substr(at + 1));
       camera::BuiltinScene scene(camera::BuiltinLook::FromSeed(static_cast<std::uint32_t>(seed)));
       camera::Frame frame;
       scene.Render(seconds, static_cast<std::uint64_t>(seconds * 30), frame);

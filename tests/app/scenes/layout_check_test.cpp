@@ -30,6 +30,7 @@
 #include "platform/ui/layout_frame.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "tests/app/scenes/app_scene_fixture.h"
 #include "tests/support/host_fixture.h"
 
 namespace {
@@ -171,10 +172,10 @@ const ads::HouseAd& LongestAd() {
   return ad;
 }
 
-class LayoutCheckTest : public testing_support::HostFixture, public testing::WithParamInterface<Shape> {
+class LayoutCheckTest : public scenes_test::AppSceneFixture, public testing::WithParamInterface<Shape> {
  protected:
   void SetUp() override {
-    HostFixture::SetUp();
+    AppSceneFixture::SetUp();
     const Shape shape = GetParam();
     host::ScreenInfo screen;
     screen.width = shape.width;
@@ -183,40 +184,7 @@ class LayoutCheckTest : public testing_support::HostFixture, public testing::Wit
     screen.safeArea = {0, 0, static_cast<float>(shape.width), static_cast<float>(shape.height)};
     H().Screen() = screen;
     render::InstallTextLayout();
-    H().SetPrefs(std::make_unique<host::MemoryPrefStore>());
-    H().SetUrlOpener(std::make_unique<host::RecordingUrlOpener>());
-    ads::Settings().latencySeconds = 0;
-    ads::Settings().fill = 1;
-    ads::Settings().seed = 4;
-    ads::Reseed();
-    camera::InstallCameraSource(*camera::ParseCameraOption("none"));
-    RegisterCanaryTemplate("/nonexistent");
-    scenes::Pictures::SetFolder(XRAY_PICTURES);
-    scenes::InstallAppServices();
-    scenes::RegisterAppScenes();
-  }
-
-  void Run(float seconds) {
-    for (float t = 0; t < seconds; t += kFrame) Step(kFrame);
-  }
-
-  void Click(const std::string& name) {
-    host::SceneObject* o = H().Find(name);
-    ASSERT_NE(o, nullptr) << name << " is not shown";
-    const host::Rect r = o->GetComponent<ui::RectTransform>()->ScreenRect();
-    ui::EventSystem& events = ui::EventSystem::Current();
-    events.MoveMouse({r.x + r.width / 2, r.y + r.height / 2});
-    events.PressMouse();
-    Step(kFrame);
-    events.ReleaseMouse();
-    Step(kFrame);
-  }
-
-  void DismissAd() {
-    Run(5.2f);
-    if (H().Find("Close")) Click("Close");
-    else if (H().Find("Skip Chip")) Click("Skip Chip");
-    Run(0.3f);
+    InstallApp(4);
   }
 
   // Writes the longest texts into every native-ad card and banner on screen, as a fill would.
@@ -246,8 +214,6 @@ class LayoutCheckTest : public testing_support::HostFixture, public testing::Wit
     EXPECT_TRUE(faults.empty()) << where << " at " << GetParam().width << "x" << GetParam().height << ":\n"
                                 << faults;
   }
-
-  static constexpr float kFrame = 1.0f / 30;
 };
 
 TEST_P(LayoutCheckTest, EveryScreenKeepsItsTextsInTheirBoxesAndItsControlsApart) {
